@@ -1,0 +1,24 @@
+// Counts the entries of a built-in list that occur again later in it.
+
+#include <cstdio>
+
+int main()
+{
+    const int arr[9] = {2, 4, 5, 6, 4, 8, 9, 2, 2};
+    int count = 0;
+
+    for (int i = 0, size = 9; i < size; ++i) {
+        const int it = arr[i];
+        for (int i2 = i + 1; i2 < size; ++i2) {
+            const int it2 = arr[i2];
+            if (it == it2) {
+                // Each entry counts once, however many later copies it has.
+                ++count;
+                break;
+            }
+        }
+    }
+
+    std::printf("%d duplicates found.", count);
+    return 0;
+}

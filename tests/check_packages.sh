@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Makes the packages with CPack and checks their names and what they hold,
+# without installing any of them.
+# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR VERSION PLATFORM BINARY_NAME GENERATOR...
+set -u
+cmake=$1 cpack=$2 build=$3 out=$4 version=$5 platform=$6 bin=$7
+shift 7
+
+rm -rf "$out"
+mkdir -p "$out"
+if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$out" >"$out.log" 2>&1; then
+  cat "$out.log"
+  exit 1
+fi
+
+fail=0
+holds() {
+  if ! grep -qE "$2" <<<"$contents"; then
+    echo "$(basename "$pkg") lacks $1"
+    fail=1
+  fi
+}
+for gen in "$@"; do
+  case $gen in
+    TGZ) pkg=$out/duplicates_simple-$version-$platform.tar.gz ;;
+    ZIP) pkg=$out/duplicates_simple-$version-$platform.zip ;;
+    DEB) pkg=$(ls "$out"/*.deb 2>/dev/null | head -n 1) ;;
+    *) echo "no check for CPack generator $gen"; fail=1; continue ;;
+  esac
+  if [ ! -f "$pkg" ]; then
+    echo "$gen: no package ${pkg:-.deb} in $out; made: $(ls "$out")"
+    fail=1
+    continue
+  fi
+  if [ "$gen" = DEB ]; then
+    contents=$(dpkg-deb -c "$pkg" | awk '{print $NF}') || { fail=1; continue; }
+    name=$(dpkg-deb -f "$pkg" Package)_$(dpkg-deb -f "$pkg" Version)_$(dpkg-deb -f "$pkg" Architecture).deb
+    if [ "$(basename "$pkg")" != "$name" ] || [ "$(dpkg-deb -f "$pkg" Version)" != "$version" ]; then
+      echo "$(basename "$pkg") is not named $name for version $version"
+      fail=1
+    fi
+    if ! dpkg-deb -f "$pkg" Depends | grep -q libc6; then
+      echo "$(basename "$pkg") does not depend on the C library: $(dpkg-deb -f "$pkg" Depends)"
+      fail=1
+    fi
+    holds "usr/bin/$bin" "^\./usr/bin/$bin\$"
+  else
+    contents=$("$cmake" -E tar tf "$pkg") || { fail=1; continue; }
+    holds "bin/$bin" "(^|/)bin/$bin\$"
+  fi
+  holds "the README in share/doc" '(^|/)share/doc/[^/]+/README\.md$'
+  [ "$fail" -eq 0 ] && echo "$(basename "$pkg"): ok"
+done
+exit "$fail"
