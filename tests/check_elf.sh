@@ -15,8 +15,8 @@ want() {
     fail=1
   fi
 }
-want "position independent (PIE)" 'Type:[[:space:]]+DYN' "$headers"
-want "position independent (PIE)" 'FLAGS_1.*PIE' "$dynamic"
+want "a position-independent executable (type DYN)" 'Type:[[:space:]]+DYN' "$headers"
+want "marked PIE" 'FLAGS_1.*PIE' "$dynamic"
 want "read-only after relocation (RELRO)" 'GNU_RELRO' "$headers"
 want "bound at load time (BIND_NOW)" 'BIND_NOW|FLAGS.*[[:space:]]NOW' "$dynamic"
 want "built with a non-executable stack" 'GNU_STACK[[:space:]].*[[:space:]]RW[[:space:]]' "$headers"
