@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Makes the packages with CPack and checks their names and what they hold,
 # without installing any of them.
-# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR VERSION PLATFORM BINARY_NAME GENERATOR...
+# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR CONFIG VERSION PLATFORM BINARY_NAME GENERATOR...
 set -u
-cmake=$1 cpack=$2 build=$3 out=$4 version=$5 platform=$6 bin=$7
-shift 7
+cmake=$1 cpack=$2 build=$3 out=$4 config=$5 version=$6 platform=$7 bin=$8
+shift 8
 
 rm -rf "$out"
 mkdir -p "$out"
-if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$out" >"$out.log" 2>&1; then
+if ! "$cpack" --config "$build/CPackConfig.cmake" -C "$config" -B "$out" >"$out.log" 2>&1; then
   cat "$out.log"
   exit 1
 fi

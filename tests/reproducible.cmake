@@ -1,0 +1,51 @@
+# Builds, installs and packages the program twice from scratch, in directories
+# of different names and depths and at different times, and checks that both
+# give the same bytes.
+# cmake -D SOURCE=... -D WORK=... -D CONFIG=... -D GENERATOR=... [-D PLATFORM=...]
+#       -D CXX=... [-D TOOLCHAIN=...] -D PROGRAM=... -P reproducible.cmake
+
+file(REMOVE_RECURSE ${WORK})
+set(trees ${WORK}/a ${WORK}/second/build-tree)
+set(configure -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX} -DBUILD_TESTING=OFF)
+if(PLATFORM)
+  list(APPEND configure -A ${PLATFORM})
+endif()
+if(TOOLCHAIN)
+  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+endif()
+
+foreach(tree IN LISTS trees)
+  if(NOT tree STREQUAL "${WORK}/a")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
+  endif()
+  foreach(step
+      "${CMAKE_COMMAND};-S;${SOURCE};-B;${tree};${configure}"
+      "${CMAKE_COMMAND};--build;${tree};--config;${CONFIG}"
+      "${CMAKE_COMMAND};--install;${tree};--config;${CONFIG};--prefix;${tree}/stage"
+      "${CMAKE_CPACK_COMMAND};--config;${tree}/CPackConfig.cmake;-C;${CONFIG};-B;${tree}/packages")
+    execute_process(COMMAND ${step} RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
+    if(failed)
+      message(FATAL_ERROR "${step} failed:\n${log}")
+    endif()
+  endforeach()
+endforeach()
+
+list(GET trees 0 one)
+list(GET trees 1 two)
+file(GLOB packages LIST_DIRECTORIES false RELATIVE ${one} ${one}/packages/*)
+if(NOT packages)
+  message(FATAL_ERROR "CPack made no package in ${one}/packages")
+endif()
+set(differ)
+foreach(file IN ITEMS stage/bin/${PROGRAM})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${one}/${file} ${two}/${file}
+    RESULT_VARIABLE different)
+  if(different)
+    list(APPEND differ ${file})
+  else()
+    message("${file}: the same")
+  endif()
+endforeach()
+if(differ)
+  message(FATAL_ERROR "Not the same from ${one} and ${two}: ${differ}")
+endif()
