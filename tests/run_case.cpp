@@ -272,7 +272,8 @@ std::string read_back(const Handle &h)
     std::array<char, 4096> buf = {};
     DWORD n = 0;
     SetFilePointer(h.get(), 0, nullptr, FILE_BEGIN);
-    while (ReadFile(h.get(), buf.data(), buf.size(), &n, nullptr) != FALSE &&
+    while (ReadFile(h.get(), buf.data(), static_cast<DWORD>(buf.size()), &n,
+                    nullptr) != FALSE &&
            n > 0) {
         s.append(buf.data(), n);
     }
