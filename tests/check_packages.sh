@@ -44,11 +44,22 @@ for gen in "$@"; do
       fail=1
     fi
     holds "usr/bin/$bin" "^\./usr/bin/$bin\$"
+    holds "the manual page" '^\./usr/share/man/man1/duplicates_simple\.1\.gz$'
+    for doc in README.md LICENSE copyright changelog.gz; do
+      holds "$doc under the package's name" "^\./usr/share/doc/$(dpkg-deb -f "$pkg" Package)/$doc\$"
+    done
   else
     contents=$("$cmake" -E tar tf "$pkg") || { fail=1; continue; }
-    holds "bin/$bin" "(^|/)bin/$bin\$"
+    holds "bin/$bin" "^[^/]+/bin/$bin\$"
+    if [ "$gen" = ZIP ]; then
+      docs='^[^/]+/'
+    else
+      docs='^[^/]+/share/doc/[^/]+/'
+      holds "the manual page" '^[^/]+/share/man/man1/duplicates_simple\.1\.gz$'
+    fi
+    holds "the README" "${docs}README\.md\$"
+    holds "the licence" "${docs}LICENSE\$"
   fi
-  holds "the README in share/doc" '(^|/)share/doc/[^/]+/README\.md$'
   [ "$fail" -eq 0 ] && echo "$(basename "$pkg"): ok"
 done
 exit "$fail"

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Checks that the .exe is a 64-bit Windows console program with the usual
-# exploit mitigations that needs no DLL beyond those every Windows has.
-# usage: check_pe.sh OBJDUMP EXE
+# exploit mitigations that needs no DLL beyond those every Windows has, and
+# that it carries its version information and application manifest.
+# usage: check_pe.sh OBJDUMP WINDRES VERSION EXE
 set -u
-objdump=$1 exe=$2
+objdump=$1 windres=$2 version=$3 exe=$4
 
 info=$("$objdump" -p "$exe") || exit 1
+resources=$("$windres" -i "$exe" -O rc) || exit 1
 
 fail=0
 want() {
-  if ! grep -qE "$2" <<<"$info"; then
+  if ! grep -qE "$2" <<<"${3:-$info}"; then
     echo "not $1"
     fail=1
   fi
@@ -30,5 +32,22 @@ for dll in $dlls; do
 done
 want "importing KERNEL32.dll" '^[[:space:]]*DLL Name: KERNEL32.dll'
 
-[ "$fail" -eq 0 ] && echo "PE32+ x86-64 console program, imports: $(echo $dlls)"
+want "carrying version information (RT_VERSION)" '^1 VERSIONINFO$' "$resources"
+IFS=. read -r major minor patch <<<"$version"
+want "of file version $version" "^ FILEVERSION $major, $minor, $patch, 0\$" "$resources"
+for field in FileVersion ProductVersion; do
+  want "with $field $version" "VALUE \"$field\", \"$version\"\$" "$resources"
+done
+want "named $(basename "$exe") in OriginalFilename" "VALUE \"OriginalFilename\", \"$(basename "$exe")\"" "$resources"
+for field in FileDescription ProductName LegalCopyright; do
+  want "with a $field" "VALUE \"$field\", \"[^\"]+\"" "$resources"
+done
+want "carrying an application manifest (RT_MANIFEST 1)" '^1 24 /\* RT_MANIFEST \*/$' "$resources"
+want "run as the invoker" 'requestedExecutionLevel level=""asInvoker""' "$resources"
+for os in 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a 1f676c76-80e1-4239-95bb-83d0f6d0da78 \
+  4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 35138b9a-5d96-4fbd-8e2d-a2440225f93a; do
+  want "declaring supportedOS {$os}" "supportedOS Id=\"\"\\{$os\\}\"\"" "$resources"
+done
+
+[ "$fail" -eq 0 ] && echo "PE32+ x86-64 console program $version, imports: $(echo $dlls)"
 exit "$fail"

@@ -4,6 +4,8 @@
 # cmake -D SOURCE=... -D WORK=... -D CONFIG=... -D GENERATOR=... [-D PLATFORM=...]
 #       -D CXX=... [-D TOOLCHAIN=...] -D PROGRAM=... -P reproducible.cmake
 
+# What the build does without a time given from outside.
+unset(ENV{SOURCE_DATE_EPOCH})
 file(REMOVE_RECURSE ${WORK})
 set(trees ${WORK}/a ${WORK}/second/build-tree)
 set(configure -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX} -DBUILD_TESTING=OFF)
@@ -37,7 +39,7 @@ if(NOT packages)
   message(FATAL_ERROR "CPack made no package in ${one}/packages")
 endif()
 set(differ)
-foreach(file IN ITEMS stage/bin/${PROGRAM})
+foreach(file IN ITEMS stage/bin/${PROGRAM} LISTS packages)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${one}/${file} ${two}/${file}
     RESULT_VARIABLE different)
   if(different)

@@ -1,0 +1,50 @@
+# The packages CPack makes: a .tar.gz and a .deb on Linux, a .zip on Windows.
+
+set(CPACK_PACKAGE_VENDOR "The duplicates_simple authors")
+set(CPACK_PACKAGE_CONTACT "duplicates_simple maintainers <maintainers@duplicates-simple.invalid>"
+  CACHE STRING "Maintainer named in the packages, as Name <address>")
+set(CPACK_PACKAGE_DESCRIPTION [[
+duplicates_simple counts how many entries of its built-in list of nine
+integers are repeated later in that list, 3 of them, and says so in one
+sentence on standard output, with no line ending. It reads no input of any
+kind and always exits with status 0.]])
+string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
+if(WIN32)
+  set(package_generators ZIP)
+else()
+  set(package_generators TGZ DEB)
+endif()
+set(CPACK_GENERATOR ${package_generators})
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_NAME duplicates-simple)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+# Every file in the packages carries one time, so that packages made twice
+# from the same source are the same bytes: SOURCE_DATE_EPOCH where the user
+# sets it, else the time of the last commit, else that of this release.
+set(source_date_epoch 1797768000)
+find_package(Git QUIET)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(source_date_epoch $ENV{SOURCE_DATE_EPOCH})
+elseif(GIT_FOUND)
+  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(commit_time MATCHES "^[0-9]+$")
+    set(source_date_epoch ${commit_time})
+  endif()
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @source_date_epoch@)
+endif()
+]] @ONLY)
+
+include(CPack)
