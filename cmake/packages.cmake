@@ -24,6 +24,31 @@ find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
+# The .deb is of the architecture the compiler builds for: in a cross build
+# not the machine's own, and its C library is the compiler's.
+set(package_env)
+if(CMAKE_CROSSCOMPILING AND "DEB" IN_LIST package_generators)
+  find_program(DPKG_ARCHITECTURE dpkg-architecture)
+  if(DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
+    execute_process(COMMAND ${DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(STATUS "No .deb: dpkg-architecture does not name the Debian architecture of ${CMAKE_LIBRARY_ARCHITECTURE}")
+    list(REMOVE_ITEM package_generators DEB)
+    set(CPACK_GENERATOR ${package_generators})
+  endif()
+  # dpkg-shlibdeps finds the C library there, and reads the package that
+  # holds it and the binary as of the target's architecture.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
+    OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(IS_ABSOLUTE "${libc}")
+    get_filename_component(libc_dir ${libc} DIRECTORY)
+    get_filename_component(libc_dir ${libc_dir} REALPATH)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${libc_dir})
+  endif()
+  set(package_env "set(ENV{DEB_HOST_ARCH} ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})")
+endif()
 
 # Every file in the packages carries one time, so that packages made twice
 # from the same source are the same bytes: SOURCE_DATE_EPOCH where the user
@@ -45,6 +70,7 @@ file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} @source_date_epoch@)
 endif()
+@package_env@
 ]] @ONLY)
 
 include(CPack)

@@ -2,18 +2,16 @@
 # of different names and depths and at different times, and checks that both
 # give the same bytes.
 # cmake -D SOURCE=... -D WORK=... -D CONFIG=... -D GENERATOR=... [-D PLATFORM=...]
-#       -D CXX=... [-D TOOLCHAIN=...] -D PROGRAM=... -P reproducible.cmake
+#       -D SETTINGS=... -D PROGRAM=... -P reproducible.cmake
+# SETTINGS is an initial cache with the tools of the tree being checked.
 
 # What the build does without a time given from outside.
 unset(ENV{SOURCE_DATE_EPOCH})
 file(REMOVE_RECURSE ${WORK})
 set(trees ${WORK}/a ${WORK}/second/build-tree)
-set(configure -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_COMPILER=${CXX} -DBUILD_TESTING=OFF)
+set(configure -G ${GENERATOR} -C ${SETTINGS} -DCMAKE_BUILD_TYPE=${CONFIG} -DBUILD_TESTING=OFF)
 if(PLATFORM)
   list(APPEND configure -A ${PLATFORM})
-endif()
-if(TOOLCHAIN)
-  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
 endif()
 
 foreach(tree IN LISTS trees)

@@ -1,0 +1,250 @@
+// Starts a case's program on POSIX systems: posix_spawnp with the standard
+// handles the case names, and a pseudo-terminal where it asks for one.
+
+#include "process.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ; // NOLINT: POSIX has programs declare it
+
+namespace
+{
+
+// A device that every write fails on; Linux has it, not every POSIX system.
+constexpr const char *full = "/dev/full";
+
+std::string error(const char *what)
+{
+    return std::string(what) + " failed: " + std::strerror(errno);
+}
+
+// A descriptor of the driver's own: above the standard three, and closed in
+// the program unless it is handed over as one of them.
+class Fd
+{
+  public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd < 0 ? -1 : fcntl(fd, F_DUPFD_CLOEXEC, 3))
+    {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    Fd(Fd &&o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Fd &operator=(Fd &&o) noexcept
+    {
+        std::swap(fd_, o.fd_);
+        return *this;
+    }
+    ~Fd() { reset(); }
+    void reset()
+    {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+        fd_ = -1;
+    }
+    [[nodiscard]] int get() const { return fd_; }
+
+  private:
+    int fd_ = -1;
+};
+
+Fd temp_file()
+{
+    const char *dir = std::getenv("TMPDIR");
+    std::string name =
+        std::string(dir != nullptr ? dir : "/tmp") + "/run_caseXXXXXX";
+    Fd fd(mkstemp(name.data()));
+    unlink(name.c_str());
+    return fd;
+}
+
+std::string read_back(const Fd &fd)
+{
+    std::string s;
+    std::array<char, 4096> buf = {};
+    ssize_t n = 0;
+    lseek(fd.get(), 0, SEEK_SET);
+    while ((n = read(fd.get(), buf.data(), buf.size())) > 0) {
+        s.append(buf.data(), static_cast<std::size_t>(n));
+    }
+    return s;
+}
+
+// What the program wrote to the terminal: the terminal reports an error once
+// its other side is closed and nothing is left to read.
+std::string read_terminal(const Fd &master)
+{
+    std::string s;
+    std::array<char, 4096> buf = {};
+    pollfd p = {master.get(), POLLIN, 0};
+    while (poll(&p, 1, 1000) > 0) {
+        const ssize_t n = read(master.get(), buf.data(), buf.size());
+        if (n <= 0) {
+            break;
+        }
+        s.append(buf.data(), static_cast<std::size_t>(n));
+    }
+    return s;
+}
+
+// The program's standard handles, and the ends the driver holds: the pipe's
+// writing end and the terminal's controlling side.
+struct Handles {
+    Fd in, out, err, writer, master, terminal;
+};
+
+std::string open_terminal(Handles &h)
+{
+    h.master = Fd(posix_openpt(O_RDWR | O_NOCTTY));
+    if (h.master.get() < 0 || grantpt(h.master.get()) != 0 ||
+        unlockpt(h.master.get()) != 0) {
+        return error("opening a pseudo-terminal");
+    }
+    h.terminal = Fd(open(ptsname(h.master.get()), O_RDWR | O_NOCTTY));
+    if (h.terminal.get() < 0) {
+        return error("opening the pseudo-terminal's other side");
+    }
+    return "";
+}
+
+std::string connect(const Case &c, Handles &h, posix_spawn_file_actions_t *fa)
+{
+    if (c.input == "tty" || c.output == "tty") {
+        std::string why = open_terminal(h);
+        if (!why.empty()) {
+            return why;
+        }
+    }
+    if (c.input == "null") {
+        posix_spawn_file_actions_addopen(fa, 0, "/dev/null", O_RDONLY, 0);
+    } else if (c.input == "closed") {
+        posix_spawn_file_actions_addclose(fa, 0);
+    } else if (c.input == "pipe") {
+        std::array<int, 2> p = {};
+        if (pipe(p.data()) != 0) {
+            return error("pipe");
+        }
+        h.in = Fd(p[0]);
+        h.writer = Fd(p[1]);
+        posix_spawn_file_actions_adddup2(fa, h.in.get(), 0);
+    } else if (c.input == "tty") {
+        posix_spawn_file_actions_adddup2(fa, h.terminal.get(), 0);
+    } else {
+        return "no input '" + c.input + "' on POSIX";
+    }
+
+    if (c.output == "file") {
+        h.out = temp_file();
+        posix_spawn_file_actions_adddup2(fa, h.out.get(), 1);
+    } else if (c.output == "closed") {
+        posix_spawn_file_actions_addclose(fa, 1);
+    } else if (c.output == "full") {
+        posix_spawn_file_actions_addopen(fa, 1, full, O_WRONLY, 0);
+    } else if (c.output == "tty") {
+        posix_spawn_file_actions_adddup2(fa, h.terminal.get(), 1);
+    } else {
+        return "no output '" + c.output + "' on POSIX";
+    }
+    h.err = temp_file();
+    posix_spawn_file_actions_adddup2(fa, h.err.get(), 2);
+    if ((c.output == "file" && h.out.get() < 0) || h.err.get() < 0) {
+        return error("making a temporary file");
+    }
+    return "";
+}
+
+} // namespace
+
+const char *const platform = "posix";
+
+std::vector<std::string> arguments(int argc, char **argv)
+{
+    return {argv, argv + argc};
+}
+
+Result run(const Case &c, const std::vector<std::string> &cmd)
+{
+    if (c.output == "full" && access(full, W_OK) != 0) {
+        Result r;
+        r.skipped =
+            std::string("no writable ") + full + ": " + std::strerror(errno);
+        return r;
+    }
+    Handles h;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    std::string why;
+    if (c.start == "bare") {
+        for (int fd = 0; fd < 3; ++fd) {
+            posix_spawn_file_actions_addclose(&fa, fd);
+        }
+    } else if (c.start == "-") {
+        why = connect(c, h, &fa);
+    } else {
+        why = "no start '" + c.start + "' on POSIX";
+    }
+    std::vector<std::string> words = cmd;
+    std::vector<char *> argv(words.size() + 1, nullptr);
+    std::transform(words.begin(), words.end(), argv.begin(),
+                   [](std::string &w) { return w.data(); });
+    pid_t pid = 0;
+    if (why.empty()) {
+        const int e =
+            posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+        if (e != 0) {
+            why = "cannot start " + cmd[0] + ": " + std::strerror(e);
+        }
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    if (!why.empty()) {
+        return failed(why);
+    }
+    h.terminal.reset();
+    h.in.reset();
+
+    Result r;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
+    int st = 0;
+    while (waitpid(pid, &st, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            r.killed = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &st, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (WIFEXITED(st)) {
+        r.zero = WEXITSTATUS(st) == 0;
+        r.status = "exit status " + std::to_string(WEXITSTATUS(st));
+    } else {
+        r.status = "killed by signal " + std::to_string(WTERMSIG(st)) + " (" +
+                   strsignal(WTERMSIG(st)) + ")";
+    }
+    if (c.output == "file") {
+        r.out = read_back(h.out);
+    } else if (c.output == "tty") {
+        r.out = read_terminal(h.master);
+    }
+    if (h.err.get() >= 0) {
+        r.err = read_back(h.err);
+    }
+    return r;
+}
