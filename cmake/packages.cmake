@@ -71,6 +71,14 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} @source_date_epoch@)
 endif()
 @package_env@
+# The .tar.gz carries the self-contained program in place of the dynamic one.
+set(static_program @STATIC_PROGRAM@)
+if(CPACK_GENERATOR STREQUAL "TGZ" AND static_program
+    AND NOT CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
+  set(CPACK_INSTALL_CMAKE_PROJECTS
+    "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;docs;/"
+    "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;static_program;/")
+endif()
 ]] @ONLY)
 
 include(CPack)

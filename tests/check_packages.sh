@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Makes the packages with CPack and checks their names and what they hold,
 # without installing any of them.
-# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR CONFIG VERSION PLATFORM BINARY_NAME GENERATOR...
+# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR CONFIG VERSION PLATFORM BINARY_NAME READELF GENERATOR...
+# READELF is given where the .tar.gz must carry the self-contained program,
+# and is - elsewhere.
 set -u
-cmake=$1 cpack=$2 build=$3 out=$4 config=$5 version=$6 platform=$7 bin=$8
-shift 8
+cmake=$1 cpack=$2 build=$3 out=$4 config=$5 version=$6 platform=$7 bin=$8 readelf=$9
+shift 9
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -59,6 +61,19 @@ for gen in "$@"; do
     fi
     holds "the README" "${docs}README\.md\$"
     holds "the licence" "${docs}LICENSE\$"
+    if [ "$gen" = TGZ ] && [ "$readelf" != - ]; then
+      rm -rf "$out/unpacked"
+      mkdir "$out/unpacked"
+      (cd "$out/unpacked" && "$cmake" -E tar xf "$pkg") || { fail=1; continue; }
+      program=$(ls "$out"/unpacked/*/bin/"$bin")
+      needs=$({ "$readelf" -lW "$program" && "$readelf" -dW "$program"; } |
+        grep -E 'Requesting program interpreter|\(NEEDED\)' | sed 's/^[[:space:]]*//')
+      if [ -n "$needs" ]; then
+        echo "$(basename "$pkg"): bin/$bin is not self-contained:"
+        echo "$needs"
+        fail=1
+      fi
+    fi
   fi
   [ "$fail" -eq 0 ] && echo "$(basename "$pkg"): ok"
 done

@@ -2,8 +2,9 @@
 # of different names and depths and at different times, and checks that both
 # give the same bytes.
 # cmake -D SOURCE=... -D WORK=... -D CONFIG=... -D GENERATOR=... [-D PLATFORM=...]
-#       -D SETTINGS=... -D PROGRAM=... -P reproducible.cmake
-# SETTINGS is an initial cache with the tools of the tree being checked.
+#       -D SETTINGS=... -D PROGRAM=... [-D BUILT=...] -P reproducible.cmake
+# SETTINGS is an initial cache with the tools of the tree being checked;
+# BUILT lists more files of the build tree to compare, relative to it.
 
 # What the build does without a time given from outside.
 unset(ENV{SOURCE_DATE_EPOCH})
@@ -37,7 +38,7 @@ if(NOT packages)
   message(FATAL_ERROR "CPack made no package in ${one}/packages")
 endif()
 set(differ)
-foreach(file IN ITEMS stage/bin/${PROGRAM} LISTS packages)
+foreach(file IN ITEMS stage/bin/${PROGRAM} LISTS BUILT packages)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${one}/${file} ${two}/${file}
     RESULT_VARIABLE different)
   if(different)

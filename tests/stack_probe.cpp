@@ -1,6 +1,6 @@
-// Built with the program's own flags to show that they protect the stack:
+// Compiled with a program's own flags to show that they protect the stack:
 // its buffer is filled at run time, so no compiler can fold it away. It is
-// inspected, never run.
+// inspected as an object file, never linked or run.
 
 #include <array>
 #include <cstdio>
