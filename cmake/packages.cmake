@@ -14,6 +14,25 @@ if(WIN32)
 else()
   set(package_generators TGZ DEB)
 endif()
+
+# The Windows installer, made beside the .zip by packaging/windows/msi.cmake
+# with Debian's wixl and msibuild (msitools); faketime gives wixl the
+# source's time to stamp in place of the clock's.
+set(windows_installer OFF)
+if(WIN32)
+  find_program(WIXL wixl)
+  find_program(MSIBUILD msibuild)
+  find_program(FAKETIME faketime)
+  if(WIXL AND MSIBUILD AND FAKETIME)
+    set(windows_installer ON)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/windows/msi.cmake)
+    set(CPACK_MSI_WIXL ${WIXL})
+    set(CPACK_MSI_MSIBUILD ${MSIBUILD})
+    set(CPACK_MSI_FAKETIME ${FAKETIME})
+  else()
+    message(STATUS "No .msi: it needs wixl and msibuild (msitools) and faketime")
+  endif()
+endif()
 set(CPACK_GENERATOR ${package_generators})
 set(CPACK_STRIP_FILES ON)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the packages with CPack and checks their names and what they hold,
 # without installing any of them.
-# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR CONFIG VERSION PLATFORM BINARY_NAME READELF GENERATOR...
+# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR CONFIG VERSION PLATFORM BINARY_NAME READELF KIND...
+# KIND is a CPack generator, or MSI for the Windows installer.
 # READELF is given where the .tar.gz must carry the self-contained program,
 # and is - elsewhere.
 set -u
@@ -26,6 +27,7 @@ for gen in "$@"; do
   case $gen in
     TGZ) pkg=$out/duplicates_simple-$version-$platform.tar.gz ;;
     ZIP) pkg=$out/duplicates_simple-$version-$platform.zip ;;
+    MSI) pkg=$out/duplicates_simple-$version-$platform.msi ;;
     DEB) pkg=$(ls "$out"/*.deb 2>/dev/null | head -n 1) ;;
     *) echo "no check for CPack generator $gen"; fail=1; continue ;;
   esac
@@ -34,7 +36,18 @@ for gen in "$@"; do
     fail=1
     continue
   fi
-  if [ "$gen" = DEB ]; then
+  if [ "$gen" = MSI ]; then
+    # msiinfo writes the tables as .idt files, with CRLF line ends.
+    table() { msiinfo export "$pkg" "$1" | tr -d '\r'; }
+    contents=$(table File | cut -f 3) || { fail=1; continue; }
+    for file in "$bin" README.md LICENSE; do
+      holds "$file" "^$file\$"
+    done
+    contents=$(table Property)
+    holds "ProductVersion $version" "^ProductVersion[[:space:]]$version\$"
+    contents=$(table Environment)
+    holds "its folder on the system PATH" '=-\*PATH[[:space:]]\[~\];\[INSTALLDIR\]'
+  elif [ "$gen" = DEB ]; then
     contents=$(dpkg-deb -c "$pkg" | awk '{print $NF}') || { fail=1; continue; }
     name=$(dpkg-deb -f "$pkg" Package)_$(dpkg-deb -f "$pkg" Version)_$(dpkg-deb -f "$pkg" Architecture).deb
     if [ "$(basename "$pkg")" != "$name" ] || [ "$(dpkg-deb -f "$pkg" Version)" != "$version" ]; then

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Installs the .msi under Wine's own Windows Installer, as an administrator
+# would, and checks what a user then finds: the program run by name from a
+# new console, the entry among installed programs, an upgrade in place by a
+# copy with a raised version, a refused downgrade, and nothing left behind
+# after the uninstall.
+# usage: check_msi.sh WINE CPACK MSIINFO BUILD_DIR CONFIG MSI WORK
+# WINEPREFIX names the prefix to install into. Wine's Windows Installer
+# leaves the separator of a PATH entry it removes, and Wine's cmd then finds
+# no program by name: the test puts the prefix's PATH back as it found it.
+set -u
+wine=$1 cpack=$2 msiinfo=$3 build=$4 config=$5 msi=$6 work=$7
+
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
+folder="$WINEPREFIX/drive_c/Program Files/duplicates_simple"
+fail=0
+bad() {
+  echo "$*"
+  fail=1
+}
+# Installs or removes a package found in its own folder, logging to WORK.
+msiexec() {
+  (cd "$(dirname "$2")" && "$wine" msiexec "$1" "$(basename "$2")" /qn /l*v "$(basename "$2").$3.log")
+}
+# The entries named duplicates_simple among installed programs, as
+# "version publisher" lines, or with --keys their keys' names.
+entries() {
+  "$wine" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | awk -v keys="${1:-}" '
+    function show() { if (name == "duplicates_simple") print keys ? key : version " " publisher }
+    /^HKEY_/ { show(); key = $0; sub(/.*\\/, "", key); name = version = publisher = "" }
+    $1 == "DisplayName" { name = $3 } $1 == "DisplayVersion" { version = $3 }
+    $1 == "Publisher" { $1 = $2 = ""; sub(/^ +/, ""); publisher = $0 }
+    END { show() }'
+}
+system_path() {
+  "$wine" reg query "$environment_key" /v PATH 2>/dev/null | tr -d '\r' | sed -n 's/^ *PATH *REG_[A-Z_]* *//p'
+}
+
+version=$(basename "$msi" | sed -n 's/^duplicates_simple-\([0-9.]*\)-.*\.msi$/\1/p')
+IFS=. read -r major minor patch <<<"$version"
+raised=$major.$minor.$((patch + 1))
+rm -rf "$work"
+mkdir -p "$work/first"
+cp "$msi" "$work/first/"
+first=$work/first/$(basename "$msi")
+second=$work/raised/$(basename "$msi" | sed "s/-$version-/-$raised-/")
+if ! "$cpack" --config "$build/CPackConfig.cmake" -C "$config" -G ZIP -B "$work/raised" \
+  -D CPACK_PACKAGE_VERSION="$raised" -D CPACK_PACKAGE_FILE_NAME="$(basename "$second" .msi)" >"$work/raised.log" 2>&1 ||
+  [ ! -f "$second" ]; then
+  cat "$work/raised.log"
+  echo "no copy of version $raised"
+  exit 1
+fi
+
+# What an earlier run that stopped half-way left installed.
+for key in $(entries --keys); do
+  echo "removing $key, left by an earlier run"
+  "$wine" msiexec /x "$key" /qn
+done
+[ -z "$(entries)" ] || bad "duplicates_simple is installed before the test: $(entries)"
+before=$(system_path)
+restore() {
+  "$wine" reg add "$environment_key" /v PATH /t REG_EXPAND_SZ /d "$before" /f >/dev/null 2>&1
+}
+trap restore EXIT
+msiexec /i "$first" install || bad "msiexec /i $(basename "$first") failed"
+out=$("$wine" cmd /c duplicates_simple 2>"$work/stderr")
+[ "$out" = "3 duplicates found." ] || bad "duplicates_simple by name in a new console printed \"$out\" $(cat "$work/stderr")"
+on_path() {
+  case ";$(system_path);" in
+    *";C:\\Program Files\\duplicates_simple\\;"*) ;;
+    *) bad "the folder is not on the system PATH $1: $(system_path)" ;;
+  esac
+}
+on_path "after the install"
+vendor="The duplicates_simple authors"
+[ "$(entries)" = "$version $vendor" ] || bad "installed programs list \"$(entries)\", want \"$version $vendor\""
+
+msiexec /i "$second" upgrade || bad "msiexec /i $(basename "$second") failed"
+[ "$(entries)" = "$raised $vendor" ] || bad "after the upgrade installed programs list \"$(entries)\", want one \"$raised $vendor\""
+on_path "after the upgrade"
+
+# Wine's Windows Installer logs no launch condition's message: the refusal
+# is the failed launch conditions, and the message is the package's.
+if msiexec /i "$first" downgrade; then
+  bad "version $version installed over $raised"
+fi
+grep -q 'LaunchConditions\. Return value 0' "$first.downgrade.log" ||
+  bad "the downgrade was not refused by the launch conditions"
+refusal="NOT WIX_DOWNGRADE_DETECTED	A newer version of duplicates_simple is already installed."
+"$msiinfo" export "$first" LaunchCondition | tr -d '\r' | grep -qxF "$refusal" ||
+  bad "the package refuses no downgrade with \"${refusal#*	}\""
+[ "$(entries)" = "$raised $vendor" ] || bad "after the refused downgrade installed programs list \"$(entries)\""
+
+msiexec /x "$second" uninstall || bad "msiexec /x $(basename "$second") failed"
+[ -z "$(entries)" ] || bad "still among installed programs after the uninstall: $(entries)"
+[ ! -e "$folder" ] || bad "still there after the uninstall: $(ls -A "$folder")"
+case "$(system_path)" in
+  *duplicates_simple*) bad "still on the system PATH after the uninstall: $(system_path)" ;;
+esac
+
+[ "$fail" -eq 0 ] && echo "installed, ran by name, upgraded to $raised, refused $version over it, uninstalled"
+exit "$fail"
