@@ -84,16 +84,27 @@ elseif(GIT_FOUND)
     set(source_date_epoch ${commit_time})
   endif()
 endif()
+# The source archive, package_source: one .tar.gz of exactly the files git
+# tracks, under duplicates_simple-VERSION/.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} @source_date_epoch@)
 endif()
 @package_env@
+if(CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
+  set(source_dir "@PROJECT_SOURCE_DIR@")
+  set(binary_dir "@PROJECT_BINARY_DIR@")
+  set(git "@GIT_EXECUTABLE@")
+  include("@PROJECT_SOURCE_DIR@/cmake/source_archive.cmake")
+  return()
+endif()
 # The .tar.gz carries the self-contained program in place of the dynamic one.
 set(static_program @STATIC_PROGRAM@)
-if(CPACK_GENERATOR STREQUAL "TGZ" AND static_program
-    AND NOT CPACK_PACKAGE_FILE_NAME STREQUAL CPACK_SOURCE_PACKAGE_FILE_NAME)
+if(CPACK_GENERATOR STREQUAL "TGZ" AND static_program)
   set(CPACK_INSTALL_CMAKE_PROJECTS
     "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;docs;/"
     "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;static_program;/")

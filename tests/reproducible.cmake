@@ -1,6 +1,6 @@
 # Builds, installs and packages the program twice from scratch, in directories
-# of different names and depths and at different times, and checks that both
-# give the same bytes.
+# of different names and depths and at different times, with the source
+# archive too, and checks that both give the same bytes.
 # cmake -D SOURCE=... -D WORK=... -D CONFIG=... -D GENERATOR=... [-D PLATFORM=...]
 #       -D SETTINGS=... -D PROGRAM=... [-D BUILT=...] -P reproducible.cmake
 # SETTINGS is an initial cache with the tools of the tree being checked;
@@ -23,7 +23,8 @@ foreach(tree IN LISTS trees)
       "${CMAKE_COMMAND};-S;${SOURCE};-B;${tree};${configure}"
       "${CMAKE_COMMAND};--build;${tree};--config;${CONFIG}"
       "${CMAKE_COMMAND};--install;${tree};--config;${CONFIG};--prefix;${tree}/stage"
-      "${CMAKE_CPACK_COMMAND};--config;${tree}/CPackConfig.cmake;-C;${CONFIG};-B;${tree}/packages")
+      "${CMAKE_CPACK_COMMAND};--config;${tree}/CPackConfig.cmake;-C;${CONFIG};-B;${tree}/packages"
+      "${CMAKE_CPACK_COMMAND};--config;${tree}/CPackSourceConfig.cmake;-B;${tree}/packages")
     execute_process(COMMAND ${step} RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
     if(failed)
       message(FATAL_ERROR "${step} failed:\n${log}")

@@ -1,0 +1,48 @@
+# Run by cpack for the source archive, from CPackProjectConfig.cmake: stages
+# exactly the files that git tracks, with the modes git records, so that the
+# archive holds nothing of a build tree nor any untracked file. Outside a git
+# checkout, such as an unpacked archive, the tree is packed as it is, less
+# its build trees. Expects source_dir, binary_dir and git to be set.
+
+set(stage ${binary_dir}/_CPack_Packages/source-tree)
+set(tracked)
+if(git)
+  execute_process(COMMAND ${git} -c core.quotepath=off ls-files --stage
+    WORKING_DIRECTORY ${source_dir} OUTPUT_VARIABLE tracked RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed)
+    set(tracked)
+  endif()
+endif()
+
+if(tracked)
+  file(REMOVE_RECURSE ${stage})
+  string(REGEX REPLACE "\n$" "" tracked "${tracked}")
+  string(REPLACE "\n" ";" tracked "${tracked}")
+  set(rw OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  set(x OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+  foreach(entry IN LISTS tracked)
+    if(NOT entry MATCHES "^(100644|100755) [0-9a-f]+ 0\t(.+)$")
+      message(FATAL_ERROR "Not a plain tracked file: ${entry}")
+    endif()
+    set(mode ${CMAKE_MATCH_1})
+    set(file ${CMAKE_MATCH_2})
+    get_filename_component(dir ${stage}/${file} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(COPY_FILE ${source_dir}/${file} ${stage}/${file})
+    if(mode STREQUAL "100755")
+      file(CHMOD ${stage}/${file} PERMISSIONS ${rw} ${x})
+    else()
+      file(CHMOD ${stage}/${file} PERMISSIONS ${rw})
+    endif()
+  endforeach()
+  file(GLOB_RECURSE dirs LIST_DIRECTORIES true ${stage}/*)
+  foreach(dir IN LISTS dirs)
+    if(IS_DIRECTORY ${dir})
+      file(CHMOD ${dir} PERMISSIONS ${rw} ${x})
+    endif()
+  endforeach()
+  set(CPACK_INSTALLED_DIRECTORIES "${stage};/")
+  set(CPACK_IGNORE_FILES "")
+else()
+  list(APPEND CPACK_IGNORE_FILES "^${binary_dir}/" "^${source_dir}/build/")
+endif()

@@ -1,0 +1,64 @@
+# Checks the source archive as `make distcheck` would: makes it as
+# package_source does, wants exactly the files git tracks in it under
+# duplicates_simple-VERSION/, unpacks it where no git checkout is around, and
+# configures, builds and runs the plain case there with this tree's tools.
+# cmake -D BUILD=... -D SOURCE=... -D WORK=... -D GIT=... -D NAME=... -D GENERATOR=...
+#       [-D PLATFORM=...] -D CONFIG=... -D SETTINGS=... -P distcheck.cmake
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(failed)
+    message(FATAL_ERROR "${ARGN} failed:\n${log}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/unpacked)
+run(${CMAKE_CPACK_COMMAND} --config ${BUILD}/CPackSourceConfig.cmake -B ${WORK})
+set(archive ${WORK}/${NAME}.tar.gz)
+file(GLOB made LIST_DIRECTORIES false RELATIVE ${WORK} ${WORK}/*)
+if(NOT made STREQUAL "${NAME}.tar.gz")
+  message(FATAL_ERROR "Not exactly ${NAME}.tar.gz: ${made}")
+endif()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${archive} OUTPUT_VARIABLE listed COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${GIT} -c core.quotepath=off ls-files WORKING_DIRECTORY ${SOURCE}
+  OUTPUT_VARIABLE tracked COMMAND_ERROR_IS_FATAL ANY)
+string(STRIP "${listed}" listed)
+string(STRIP "${tracked}" tracked)
+string(REPLACE "\n" ";" listed "${listed}")
+string(REPLACE "\n" ";" tracked "${tracked}")
+set(files)
+foreach(entry IN LISTS listed)
+  if(NOT entry MATCHES "^${NAME}/")
+    message(FATAL_ERROR "Outside ${NAME}/ in the archive: ${entry}")
+  elseif(NOT entry MATCHES "/$")
+    string(REGEX REPLACE "^${NAME}/" "" entry "${entry}")
+    list(APPEND files ${entry})
+  endif()
+endforeach()
+set(extra ${files})
+list(REMOVE_ITEM extra ${tracked})
+set(missing ${tracked})
+list(REMOVE_ITEM missing ${files})
+if(extra OR missing)
+  message(FATAL_ERROR "The archive is not the tracked files.\nNot tracked: ${extra}\nMissing: ${missing}")
+endif()
+list(LENGTH files count)
+message("${NAME}.tar.gz: the ${count} tracked files")
+
+# Git looks no further up than WORK, so the unpacked tree is in no checkout.
+set(tree ${WORK}/unpacked/${NAME})
+set(ENV{GIT_CEILING_DIRECTORIES} ${WORK})
+run(${CMAKE_COMMAND} -E chdir ${WORK}/unpacked ${CMAKE_COMMAND} -E tar xf ${archive})
+file(READ ${SETTINGS} settings)
+string(REPLACE "${SOURCE}/" "${tree}/" settings "${settings}")
+file(WRITE ${WORK}/settings.cmake "${settings}")
+set(configure -G ${GENERATOR} -C ${WORK}/settings.cmake -DCMAKE_BUILD_TYPE=${CONFIG})
+if(PLATFORM)
+  list(APPEND configure -A ${PLATFORM})
+endif()
+run(${CMAKE_COMMAND} -S ${tree} -B ${tree}/build ${configure})
+run(${CMAKE_COMMAND} --build ${tree}/build --config ${CONFIG})
+run(${CMAKE_CTEST_COMMAND} --test-dir ${tree}/build -C ${CONFIG} -R "^plain$" --no-tests=error --output-on-failure)
+message("${NAME}: configured, built and ran the plain case outside git")
