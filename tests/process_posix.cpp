@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -86,14 +86,21 @@ std::string read_back(const Fd &fd)
     return s;
 }
 
-// What the program wrote to the terminal: the terminal reports an error once
-// its other side is closed and nothing is left to read.
+// What the program wrote to the terminal: the terminal reports an error or
+// the end once its other side is closed and nothing is left to read. select,
+// as macOS's poll does not wait on devices.
 std::string read_terminal(const Fd &master)
 {
     std::string s;
     std::array<char, 4096> buf = {};
-    pollfd p = {master.get(), POLLIN, 0};
-    while (poll(&p, 1, 1000) > 0) {
+    for (;;) {
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(master.get(), &ready);
+        timeval wait = {1, 0};
+        if (select(master.get() + 1, &ready, nullptr, nullptr, &wait) <= 0) {
+            break;
+        }
         const ssize_t n = read(master.get(), buf.data(), buf.size());
         if (n <= 0) {
             break;
