@@ -36,7 +36,11 @@ string(UUID package_code NAMESPACE ${upgrade_code} NAME "Package ${digest}" TYPE
 execute_process(COMMAND touch -d @$ENV{SOURCE_DATE_EPOCH} ${files} WORKING_DIRECTORY ${stage}
   COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE ${out})
-execute_process(COMMAND ${CPACK_MSI_FAKETIME} @$ENV{SOURCE_DATE_EPOCH} ${CPACK_MSI_WIXL} --arch x64 -o ${out} ${wxs}
+# The clock stands still at that time (faketime's form without @), so that
+# however long wixl takes, it reads the same time.
+string(TIMESTAMP stamp "%Y-%m-%d %H:%M:%S" UTC)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
+    ${CPACK_MSI_FAKETIME} -f "${stamp}" ${CPACK_MSI_WIXL} --arch x64 -o ${out} ${wxs}
   WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed ERROR_VARIABLE log)
 if(failed OR log)
   message(FATAL_ERROR "wixl could not build ${out}:\n${log}")
