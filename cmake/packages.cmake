@@ -1,4 +1,5 @@
-# The packages CPack makes: a .tar.gz and a .deb on Linux, a .zip on Windows.
+# The packages CPack makes: a .tar.gz and a .deb on Linux, a .zip and an .msi
+# on Windows; and the source archive that package_source makes.
 
 set(CPACK_PACKAGE_VENDOR "The duplicates_simple authors")
 set(CPACK_PACKAGE_CONTACT "duplicates_simple maintainers <maintainers@duplicates-simple.invalid>"
@@ -84,6 +85,7 @@ elseif(GIT_FOUND)
     set(source_date_epoch ${commit_time})
   endif()
 endif()
+
 # The source archive, package_source: one .tar.gz of exactly the files git
 # tracks, under duplicates_simple-VERSION/.
 set(CPACK_SOURCE_GENERATOR TGZ)
