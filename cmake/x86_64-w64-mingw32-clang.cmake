@@ -6,14 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/x86_64-w64-mingw32.cmake)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET x86_64-w64-mingw32)
 set(CMAKE_SYSROOT /usr/x86_64-w64-mingw32)
-
-# Clang does not find GCC's own directory, which Debian names by version and
-# threads variant (12-posix): ask GCC, and take libstdc++ from there.
-execute_process(COMMAND x86_64-w64-mingw32-g++-posix -print-libgcc-file-name
-  OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-get_filename_component(gcc_dir ${libgcc} DIRECTORY)
-set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES
-  ${gcc_dir}/include/c++ ${gcc_dir}/include/c++/x86_64-w64-mingw32 ${gcc_dir}/include/c++/backward)
+set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${gcc_cxx_headers})
 # This libstdc++ needs winpthreads, which GCC links by itself and Clang does
 # not; LLD takes archives in any order.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${gcc_dir} -lpthread")

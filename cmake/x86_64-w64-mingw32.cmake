@@ -16,3 +16,16 @@ find_program(WINE NAMES wine64 wine HINTS /usr/lib/wine)
 if(WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE})
 endif()
+
+# GCC's own directory, which Debian names by version and threads variant
+# (12-posix), holds its C++ headers; Clang, as compiler or as clang-tidy,
+# does not find them by itself.
+execute_process(COMMAND x86_64-w64-mingw32-g++-posix -print-libgcc-file-name
+  OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(gcc_dir ${libgcc} DIRECTORY)
+set(gcc_cxx_headers ${gcc_dir}/include/c++ ${gcc_dir}/include/c++/x86_64-w64-mingw32 ${gcc_dir}/include/c++/backward)
+if(CMAKE_CXX_CLANG_TIDY)
+  list(TRANSFORM gcc_cxx_headers PREPEND --extra-arg=-isystem OUTPUT_VARIABLE tidy_headers)
+  set(CMAKE_CXX_CLANG_TIDY ${CMAKE_CXX_CLANG_TIDY}
+    --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++ ${tidy_headers})
+endif()

@@ -11,6 +11,7 @@
 
 #include "process.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,10 @@
 # Checks the source archive as `make distcheck` would: makes it as
-# package_source does, wants exactly the files git tracks in it under
-# duplicates_simple-VERSION/, unpacks it where no git checkout is around, and
-# configures, builds and runs the plain case there with this tree's tools.
+# package_source does, wants exactly the files of the last commit in it under
+# duplicates_simple-VERSION/, unpacks it where no git checkout is around,
+# under a path with a space, "+" and "(", and configures, builds and runs the
+# plain case there with this tree's tools. Then makes the archive again from
+# the unpacked tree, with a second build tree beside the first, and wants
+# the same entries: no build tree goes into it.
 # cmake -D BUILD=... -D SOURCE=... -D WORK=... -D GIT=... -D NAME=... -D GENERATOR=...
 #       [-D PLATFORM=...] -D CONFIG=... -D SETTINGS=... -P distcheck.cmake
 
@@ -13,7 +16,8 @@ function(run)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/unpacked)
+set(unpacked "${WORK}/c++ (y)")
+file(MAKE_DIRECTORY ${unpacked})
 run(${CMAKE_CPACK_COMMAND} --config ${BUILD}/CPackSourceConfig.cmake -B ${WORK})
 set(archive ${WORK}/${NAME}.tar.gz)
 file(GLOB made LIST_DIRECTORIES false RELATIVE ${WORK} ${WORK}/*)
@@ -22,7 +26,7 @@ if(NOT made STREQUAL "${NAME}.tar.gz")
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${archive} OUTPUT_VARIABLE listed COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${GIT} -c core.quotepath=off ls-files WORKING_DIRECTORY ${SOURCE}
+execute_process(COMMAND ${GIT} -c core.quotepath=off ls-tree -r --name-only --full-tree HEAD WORKING_DIRECTORY ${SOURCE}
   OUTPUT_VARIABLE tracked COMMAND_ERROR_IS_FATAL ANY)
 string(STRIP "${listed}" listed)
 string(STRIP "${tracked}" tracked)
@@ -42,15 +46,15 @@ list(REMOVE_ITEM extra ${tracked})
 set(missing ${tracked})
 list(REMOVE_ITEM missing ${files})
 if(extra OR missing)
-  message(FATAL_ERROR "The archive is not the tracked files.\nNot tracked: ${extra}\nMissing: ${missing}")
+  message(FATAL_ERROR "The archive is not the files of the last commit.\nNot committed: ${extra}\nMissing: ${missing}")
 endif()
 list(LENGTH files count)
-message("${NAME}.tar.gz: the ${count} tracked files")
+message("${NAME}.tar.gz: the ${count} files of the last commit")
 
 # Git looks no further up than WORK, so the unpacked tree is in no checkout.
-set(tree ${WORK}/unpacked/${NAME})
+set(tree ${unpacked}/${NAME})
 set(ENV{GIT_CEILING_DIRECTORIES} ${WORK})
-run(${CMAKE_COMMAND} -E chdir ${WORK}/unpacked ${CMAKE_COMMAND} -E tar xf ${archive})
+run(${CMAKE_COMMAND} -E chdir ${unpacked} ${CMAKE_COMMAND} -E tar xf ${archive})
 file(READ ${SETTINGS} settings)
 string(REPLACE "${SOURCE}/" "${tree}/" settings "${settings}")
 file(WRITE ${WORK}/settings.cmake "${settings}")
@@ -62,3 +66,20 @@ run(${CMAKE_COMMAND} -S ${tree} -B ${tree}/build ${configure})
 run(${CMAKE_COMMAND} --build ${tree}/build --config ${CONFIG})
 run(${CMAKE_CTEST_COMMAND} --test-dir ${tree}/build -C ${CONFIG} -R "^plain$" --no-tests=error --output-on-failure)
 message("${NAME}: configured, built and ran the plain case outside git")
+
+run(${CMAKE_COMMAND} -S ${tree} -B ${tree}/build-debug -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=OFF)
+run(${CMAKE_CPACK_COMMAND} --config ${tree}/build/CPackSourceConfig.cmake -B ${WORK}/again)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${WORK}/again/${NAME}.tar.gz OUTPUT_VARIABLE again
+  COMMAND_ERROR_IS_FATAL ANY)
+string(STRIP "${again}" again)
+string(REPLACE "\n" ";" again "${again}")
+list(SORT again)
+list(SORT listed)
+if(NOT again STREQUAL listed)
+  set(extra ${again})
+  list(REMOVE_ITEM extra ${listed})
+  set(missing ${listed})
+  list(REMOVE_ITEM missing ${again})
+  message(FATAL_ERROR "Made again outside git, the archive differs.\nMore: ${extra}\nMissing: ${missing}")
+endif()
+message("${NAME}.tar.gz: the same entries made again outside git, beside two build trees")

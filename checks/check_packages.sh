@@ -28,7 +28,7 @@ for gen in "$@"; do
     TGZ) pkg=$out/duplicates_simple-$version-$platform.tar.gz ;;
     ZIP) pkg=$out/duplicates_simple-$version-$platform.zip ;;
     MSI) pkg=$out/duplicates_simple-$version-$platform.msi ;;
-    DEB) pkg=$(ls "$out"/*.deb 2>/dev/null | head -n 1) ;;
+    DEB) debs=("$out"/*.deb); pkg=${debs[0]} ;;
     *) echo "no check for CPack generator $gen"; fail=1; continue ;;
   esac
   if [ ! -f "$pkg" ]; then
@@ -56,6 +56,26 @@ for gen in "$@"; do
     fi
     if ! dpkg-deb -f "$pkg" Depends | grep -q libc6; then
       echo "$(basename "$pkg") does not depend on the C library: $(dpkg-deb -f "$pkg" Depends)"
+      fail=1
+    fi
+    # The changelog's top entry and the manual page are of this version,
+    # and the changelog names the package's maintainer.
+    package=$(dpkg-deb -f "$pkg" Package)
+    unpacked() { dpkg-deb --fsys-tarfile "$pkg" | tar -xOf - "$1" | gzip -dc; }
+    top=$(unpacked "./usr/share/doc/$package/changelog.gz" | head -n 1)
+    if [[ $top != "$package ($version) "* ]]; then
+      echo "$(basename "$pkg"): its changelog starts \"$top\", not with version $version"
+      fail=1
+    fi
+    trailer=$(unpacked "./usr/share/doc/$package/changelog.gz" | grep -m 1 '^ -- ')
+    maintainer=$(dpkg-deb -f "$pkg" Maintainer)
+    if [[ $trailer != " -- $maintainer  "* ]]; then
+      echo "$(basename "$pkg"): its changelog's top entry is signed \"$trailer\", not by $maintainer"
+      fail=1
+    fi
+    title=$(unpacked ./usr/share/man/man1/duplicates_simple.1.gz | head -n 1)
+    if [[ $title != *" \"duplicates_simple $version\" "* ]]; then
+      echo "$(basename "$pkg"): its manual page names no version $version: $title"
       fail=1
     fi
     holds "usr/bin/$bin" "^\./usr/bin/$bin\$"

@@ -60,6 +60,7 @@ for key in $(entries --keys); do
 done
 [ -z "$(entries)" ] || bad "duplicates_simple is installed before the test: $(entries)"
 before=$(system_path)
+# shellcheck disable=SC2317 # run by the trap
 restore() {
   "$wine" reg add "$environment_key" /v PATH /t REG_EXPAND_SZ /d "$before" /f >/dev/null 2>&1
 }

@@ -1,17 +1,21 @@
 # Counts the instructions of a whole run of each program with callgrind, from
 # the loader's first to the exit, and sets each beside its floor: a program
 # of the same linkage that makes one write(2). Instruction counts repeat run
-# after run, unlike times. Fails when a program costs more than GOAL
+# after run, unlike times; and for every reader, as each program runs as
+# ./program in a directory of its own with an empty environment, which the
+# loader and the C library's start-up would otherwise read. Fails when a program costs more than GOAL
 # thousandths of its floor.
 # cmake -D VALGRIND=... -D WORK=... -D GOAL=1050 -D "PAIRS=program;floor;..." -P benchmark.cmake
 
 function(count program out)
-  string(MD5 tag ${program})
-  set(file ${WORK}/callgrind.${tag})
-  execute_process(COMMAND ${VALGRIND} --tool=callgrind --callgrind-out-file=${file} ${program}
-    OUTPUT_QUIET ERROR_VARIABLE log RESULT_VARIABLE failed)
+  set(dir ${WORK}/run)
+  file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
+  file(COPY_FILE ${program} ${dir}/program)
+  execute_process(COMMAND env -i ${VALGRIND} --tool=callgrind --callgrind-out-file=callgrind.out ./program
+    WORKING_DIRECTORY ${dir} OUTPUT_QUIET ERROR_VARIABLE log RESULT_VARIABLE failed)
   if(NOT failed)
-    file(STRINGS ${file} total REGEX "^summary: [0-9]+$")
+    file(STRINGS ${dir}/callgrind.out total REGEX "^summary: [0-9]+$")
   endif()
   if(failed OR NOT total)
     message(FATAL_ERROR "callgrind could not count ${program}:\n${log}")

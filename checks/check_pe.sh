@@ -49,5 +49,5 @@ for os in 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a 1f676c76-80e1-4239-95bb-83d0f6d0d
   want "declaring supportedOS {$os}" "supportedOS Id=\"\"\\{$os\\}\"\"" "$resources"
 done
 
-[ "$fail" -eq 0 ] && echo "PE32+ x86-64 console program $version, imports: $(echo $dlls)"
+[ "$fail" -eq 0 ] && echo "PE32+ x86-64 console program $version, imports: ${dlls//$'\n'/ }"
 exit "$fail"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Checks that a Linux binary is hardened as distributions build them, and for
 # the self-contained one that it needs no loader and no shared library.
-# usage: check_elf.sh READELF COMPILER_ID BINARY STACK_PROBE [static]
+# usage: check_elf.sh READELF COMPILER_ID BINARY STACK_PROBE dynamic|static
 # STACK_PROBE is an object file compiled with the binary's flags from a
 # function with a buffer on the stack, so it shows whether those flags
 # protect the stack: a static binary holds the C library's own
 # __stack_chk_fail whatever its flags.
 set -u
-readelf=$1 compiler=$2 bin=$3 probe=$4 kind=${5:-dynamic}
+readelf=$1 compiler=$2 bin=$3 probe=$4 kind=$5
 
 headers=$("$readelf" -hlW "$bin") || exit 1
 dynamic=$("$readelf" -dW "$bin") || exit 1
