@@ -1,10 +1,10 @@
 # Counts the instructions of a whole run of each program with callgrind, from
 # the loader's first to the exit, and sets each beside its floor: a program
 # of the same linkage that makes one write(2). Instruction counts repeat run
-# after run, unlike times; and for every reader, as each program runs as
+# after run, unlike times, and for every caller: each program runs as
 # ./program in a directory of its own with an empty environment, which the
-# loader and the C library's start-up would otherwise read. Fails when a program costs more than GOAL
-# thousandths of its floor.
+# loader and the C library's start-up would otherwise read. Fails when a
+# program costs more than GOAL thousandths of its floor.
 # cmake -D VALGRIND=... -D WORK=... -D GOAL=1050 -D "PAIRS=program;floor;..." -P benchmark.cmake
 
 function(count program out)
