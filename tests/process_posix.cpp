@@ -1,5 +1,6 @@
 // Starts a case's program on POSIX systems: posix_spawnp with the standard
 // handles the case names, and a pseudo-terminal where it asks for one.
+// Standard error is a pipe, so that a limit on file sizes leaves it alone.
 
 #include "process.h"
 
@@ -12,9 +13,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/select.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char **environ; // NOLINT: POSIX has programs declare it
@@ -86,34 +87,49 @@ std::string read_back(const Fd &fd)
     return s;
 }
 
-// What the program wrote to the terminal: the terminal reports an error or
-// the end once its other side is closed and nothing is left to read. select,
-// as macOS's poll does not wait on devices.
-std::string read_terminal(const Fd &master)
+// Reads what is ready on the descriptors into the strings beside them,
+// waiting at most ms for the first byte; false once nothing came.
+// A descriptor at its end or in error is reset. select, as macOS's poll
+// does not wait on devices.
+bool read_ready(std::vector<std::pair<Fd *, std::string *>> &from, long ms)
 {
-    std::string s;
-    std::array<char, 4096> buf = {};
-    for (;;) {
-        fd_set ready;
-        FD_ZERO(&ready);
-        FD_SET(master.get(), &ready);
-        timeval wait = {1, 0};
-        if (select(master.get() + 1, &ready, nullptr, nullptr, &wait) <= 0) {
-            break;
+    fd_set ready;
+    FD_ZERO(&ready);
+    int top = -1;
+    for (const auto &f : from) {
+        if (f.first->get() >= 0) {
+            FD_SET(f.first->get(), &ready);
+            top = std::max(top, f.first->get());
         }
-        const ssize_t n = read(master.get(), buf.data(), buf.size());
-        if (n <= 0) {
-            break;
-        }
-        s.append(buf.data(), static_cast<std::size_t>(n));
     }
-    return s;
+    if (top < 0) {
+        return false;
+    }
+    timeval wait = {ms / 1000, (ms % 1000) * 1000};
+    if (select(top + 1, &ready, nullptr, nullptr, &wait) <= 0) {
+        return false;
+    }
+    std::array<char, 4096> buf = {};
+    for (auto &f : from) {
+        const int fd = f.first->get();
+        if (fd < 0 || !FD_ISSET(fd, &ready)) {
+            continue;
+        }
+        const ssize_t n = read(fd, buf.data(), buf.size());
+        if (n <= 0) {
+            f.first->reset();
+        } else {
+            f.second->append(buf.data(), static_cast<std::size_t>(n));
+        }
+    }
+    return true;
 }
 
-// The program's standard handles, and the ends the driver holds: the pipe's
-// writing end and the terminal's controlling side.
+// The program's standard handles, and the ends the driver holds: the input
+// pipe's writing end, standard error's reading end and the terminal's
+// controlling side.
 struct Handles {
-    Fd in, out, err, writer, master, terminal;
+    Fd in, out, err, writer, errors, master, terminal;
 };
 
 std::string open_terminal(Handles &h)
@@ -156,8 +172,16 @@ std::string connect(const Case &c, Handles &h, posix_spawn_file_actions_t *fa)
         return "no input '" + c.input + "' on POSIX";
     }
 
-    if (c.output == "file") {
+    if (c.output == "file" || c.output == "capped") {
         h.out = temp_file();
+        posix_spawn_file_actions_adddup2(fa, h.out.get(), 1);
+    } else if (c.output == "broken") {
+        std::array<int, 2> p = {};
+        if (pipe(p.data()) != 0) {
+            return error("pipe");
+        }
+        close(p[0]);
+        h.out = Fd(p[1]);
         posix_spawn_file_actions_adddup2(fa, h.out.get(), 1);
     } else if (c.output == "closed") {
         posix_spawn_file_actions_addclose(fa, 1);
@@ -168,11 +192,17 @@ std::string connect(const Case &c, Handles &h, posix_spawn_file_actions_t *fa)
     } else {
         return "no output '" + c.output + "' on POSIX";
     }
-    h.err = temp_file();
-    posix_spawn_file_actions_adddup2(fa, h.err.get(), 2);
-    if ((c.output == "file" && h.out.get() < 0) || h.err.get() < 0) {
+    if (h.out.get() < 0 && c.output != "closed" && c.output != "full" &&
+        c.output != "tty") {
         return error("making a temporary file");
     }
+    std::array<int, 2> p = {};
+    if (pipe(p.data()) != 0) {
+        return error("pipe");
+    }
+    h.errors = Fd(p[0]);
+    h.err = Fd(p[1]);
+    posix_spawn_file_actions_adddup2(fa, h.err.get(), 2);
     return "";
 }
 
@@ -210,22 +240,47 @@ Result run(const Case &c, const std::vector<std::string> &cmd)
     std::vector<char *> argv(words.size() + 1, nullptr);
     std::transform(words.begin(), words.end(), argv.begin(),
                    [](std::string &w) { return w.data(); });
+    // A limit on file sizes holds for what the driver starts, and the
+    // driver writes no file while it is set.
+    rlimit size = {};
+    getrlimit(RLIMIT_FSIZE, &size);
+    rlimit capped = size;
+    capped.rlim_cur = 0;
     pid_t pid = 0;
     if (why.empty()) {
-        const int e =
-            posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-        if (e != 0) {
-            why = "cannot start " + cmd[0] + ": " + std::strerror(e);
+        if (c.output == "capped" && setrlimit(RLIMIT_FSIZE, &capped) != 0) {
+            why = error("limiting file sizes");
+        } else {
+            const int e = posix_spawnp(&pid, argv[0], &fa, nullptr,
+                                       argv.data(), environ);
+            if (c.output == "capped") {
+                setrlimit(RLIMIT_FSIZE, &size);
+            }
+            if (e != 0) {
+                why = "cannot start " + cmd[0] + ": " + std::strerror(e);
+            }
         }
     }
     posix_spawn_file_actions_destroy(&fa);
     if (!why.empty()) {
         return failed(why);
     }
-    h.terminal.reset();
     h.in.reset();
+    h.err.reset();
+    if (c.output == "broken") {
+        h.out.reset();
+    }
 
+    // Standard error and the terminal are read while the program runs. The
+    // driver holds the terminal's other side open until it has read it all:
+    // on macOS and the BSDs the last close of that side throws away what is
+    // still queued.
     Result r;
+    std::string shown;
+    std::vector<std::pair<Fd *, std::string *>> from = {{&h.errors, &r.err}};
+    if (c.output == "tty") {
+        from.emplace_back(&h.master, &shown);
+    }
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
     int st = 0;
@@ -236,8 +291,14 @@ Result run(const Case &c, const std::vector<std::string> &cmd)
             waitpid(pid, &st, 0);
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        read_ready(from, 5);
     }
+    // What the program wrote before it ended may still be on its way; the
+    // pipe ends once nobody holds its writing end.
+    while (std::chrono::steady_clock::now() < deadline &&
+           read_ready(from, 250)) {
+    }
+    h.terminal.reset();
     if (WIFEXITED(st)) {
         r.zero = WEXITSTATUS(st) == 0;
         r.status = "exit status " + std::to_string(WEXITSTATUS(st));
@@ -245,13 +306,10 @@ Result run(const Case &c, const std::vector<std::string> &cmd)
         r.status = "killed by signal " + std::to_string(WTERMSIG(st)) + " (" +
                    strsignal(WTERMSIG(st)) + ")";
     }
-    if (c.output == "file") {
+    if (c.output == "file" || c.output == "capped") {
         r.out = read_back(h.out);
     } else if (c.output == "tty") {
-        r.out = read_terminal(h.master);
-    }
-    if (h.err.get() >= 0) {
-        r.err = read_back(h.err);
+        r.out = shown;
     }
     return r;
 }
