@@ -251,8 +251,8 @@ Result run(const Case &c, const std::vector<std::string> &cmd)
         if (c.output == "capped" && setrlimit(RLIMIT_FSIZE, &capped) != 0) {
             why = error("limiting file sizes");
         } else {
-            const int e = posix_spawnp(&pid, argv[0], &fa, nullptr,
-                                       argv.data(), environ);
+            const int e =
+                posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
             if (c.output == "capped") {
                 setrlimit(RLIMIT_FSIZE, &size);
             }
