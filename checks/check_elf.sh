@@ -32,7 +32,9 @@ want "marked PIE" 'FLAGS_1.*PIE' "$dynamic"
 want "read-only after relocation (RELRO)" 'GNU_RELRO' "$headers"
 want "bound at load time (BIND_NOW)" 'BIND_NOW|FLAGS.*[[:space:]]NOW' "$dynamic"
 want "built with a non-executable stack" 'GNU_STACK[[:space:]].*[[:space:]]RW[[:space:]]' "$headers"
-want "stack protected (__stack_chk_fail in the probe)" 'UND[[:space:]]+__stack_chk_fail$' "$probed"
+# i386's position-independent code calls the C library's hidden
+# __stack_chk_fail_local instead.
+want "stack protected (__stack_chk_fail in the probe)" 'UND[[:space:]]+__stack_chk_fail(_local)?$' "$probed"
 # Clang with this C library does not fortify printf.
 if [ "$compiler" = GNU ]; then
   want "fortified (__printf_chk)" '[[:space:]]__printf_chk(@|$)' "$symbols"

@@ -4,16 +4,17 @@
 # new console, the entry among installed programs, an upgrade in place by a
 # copy with a raised version, a refused downgrade, and nothing left behind
 # after the uninstall.
-# usage: check_msi.sh WINE CPACK MSIINFO BUILD_DIR CONFIG MSI WORK
-# WINEPREFIX names the prefix to install into. Wine's Windows Installer
+# usage: check_msi.sh WINE CPACK MSIINFO BUILD_DIR CONFIG MSI VERSION VENDOR PROGRAM_FILES WORK
+# PROGRAM_FILES is the folder of C:\ the package installs into. WINEPREFIX
+# names the prefix to install into. Wine's Windows Installer
 # leaves the separator of a PATH entry it removes, and Wine's cmd then finds
 # no program by name: the test puts the prefix's PATH back as it found it.
 set -u
-wine=$1 cpack=$2 msiinfo=$3 build=$4 config=$5 msi=$6 work=$7
+wine=$1 cpack=$2 msiinfo=$3 build=$4 config=$5 msi=$6 version=$7 vendor=$8 program_files=$9 work=${10}
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
-folder="$WINEPREFIX/drive_c/Program Files/duplicates_simple"
+folder="$WINEPREFIX/drive_c/$program_files/duplicates_simple"
 fail=0
 bad() {
   echo "$*"
@@ -37,16 +38,15 @@ system_path() {
   "$wine" reg query "$environment_key" /v PATH 2>/dev/null | tr -d '\r' | sed -n 's/^ *PATH *REG_[A-Z_]* *//p'
 }
 
-version=$(basename "$msi" | sed -n 's/^duplicates_simple-\([0-9.]*\)-.*\.msi$/\1/p')
 IFS=. read -r major minor patch <<<"$version"
 raised=$major.$minor.$((patch + 1))
 rm -rf "$work"
 mkdir -p "$work/first"
 cp "$msi" "$work/first/"
 first=$work/first/$(basename "$msi")
-second=$work/raised/$(basename "$msi" | sed "s/-$version-/-$raised-/")
+second=$work/raised/raised.msi
 if ! "$cpack" --config "$build/CPackConfig.cmake" -C "$config" -G ZIP -B "$work/raised" \
-  -D CPACK_PACKAGE_VERSION="$raised" -D CPACK_PACKAGE_FILE_NAME="$(basename "$second" .msi)" >"$work/raised.log" 2>&1 ||
+  -D CPACK_PACKAGE_VERSION="$raised" -D CPACK_PACKAGE_FILE_NAME=raised >"$work/raised.log" 2>&1 ||
   [ ! -f "$second" ]; then
   cat "$work/raised.log"
   echo "no copy of version $raised"
@@ -70,12 +70,11 @@ out=$("$wine" cmd /c duplicates_simple 2>"$work/stderr")
 [ "$out" = "3 duplicates found." ] || bad "duplicates_simple by name in a new console printed \"$out\" $(cat "$work/stderr")"
 on_path() {
   case ";$(system_path);" in
-    *";C:\\Program Files\\duplicates_simple\\;"*) ;;
+    *";C:\\$program_files\\duplicates_simple\\;"*) ;;
     *) bad "the folder is not on the system PATH $1: $(system_path)" ;;
   esac
 }
 on_path "after the install"
-vendor="The duplicates_simple authors"
 [ "$(entries)" = "$version $vendor" ] || bad "installed programs list \"$(entries)\", want \"$version $vendor\""
 
 msiexec /i "$second" upgrade || bad "msiexec /i $(basename "$second") failed"

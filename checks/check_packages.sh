@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Makes the packages with CPack and checks their names and what they hold,
 # without installing any of them.
-# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR CONFIG VERSION PLATFORM BINARY_NAME READELF KIND...
-# KIND is a CPack generator, or MSI for the Windows installer.
+# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR CONFIG VERSION BINARY_NAME READELF FILE...
+# FILE is the name of a package that cpack must make, and nothing else.
 # READELF is given where the .tar.gz must carry the self-contained program,
 # and is - elsewhere.
 set -u
-cmake=$1 cpack=$2 build=$3 out=$4 config=$5 version=$6 platform=$7 bin=$8 readelf=$9
-shift 9
+cmake=$1 cpack=$2 build=$3 out=$4 config=$5 version=$6 bin=$7 readelf=$8
+shift 8
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -17,31 +17,36 @@ if ! "$cpack" --config "$build/CPackConfig.cmake" -C "$config" -B "$out" >"$out.
 fi
 
 fail=0
+made=$(cd "$out" && find . -maxdepth 1 -type f \( -name '*.tar.gz' -o -name '*.zip' -o -name '*.msi' -o -name '*.deb' \) |
+  sed 's|^\./||' | sort)
+want=$(printf '%s\n' "$@" | sort)
+if [ "$made" != "$want" ]; then
+  echo "cpack made: $(tr '\n' ' ' <<<"$made")"
+  echo "want:       $(tr '\n' ' ' <<<"$want")"
+  fail=1
+fi
 holds() {
   if ! grep -qE "$2" <<<"$contents"; then
     echo "$(basename "$pkg") lacks $1"
     fail=1
   fi
 }
-for gen in "$@"; do
-  case $gen in
-    TGZ) pkg=$out/duplicates_simple-$version-$platform.tar.gz ;;
-    ZIP) pkg=$out/duplicates_simple-$version-$platform.zip ;;
-    MSI) pkg=$out/duplicates_simple-$version-$platform.msi ;;
-    DEB) debs=("$out"/*.deb); pkg=${debs[0]} ;;
-    *) echo "no check for CPack generator $gen"; fail=1; continue ;;
+for file in "$@"; do
+  pkg=$out/$file
+  case $file in
+    *.tar.gz) gen=TGZ ;;
+    *.zip) gen=ZIP ;;
+    *.msi) gen=MSI ;;
+    *.deb) gen=DEB ;;
+    *) echo "no check for a package named $file"; fail=1; continue ;;
   esac
-  if [ ! -f "$pkg" ]; then
-    echo "$gen: no package ${pkg:-.deb} in $out; made: $(ls "$out")"
-    fail=1
-    continue
-  fi
+  [ -f "$pkg" ] || continue
   if [ "$gen" = MSI ]; then
     # msiinfo writes the tables as .idt files, with CRLF line ends.
     table() { msiinfo export "$pkg" "$1" | tr -d '\r'; }
     contents=$(table File | cut -f 3) || { fail=1; continue; }
-    for file in "$bin" README.md LICENSE; do
-      holds "$file" "^$file\$"
+    for name in "$bin" README.md LICENSE; do
+      holds "$name" "^$name\$"
     done
     contents=$(table Property)
     holds "ProductVersion $version" "^ProductVersion[[:space:]]$version\$"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Checks that the .exe is a 64-bit Windows console program with the usual
-# exploit mitigations that needs no DLL beyond those every Windows has, and
-# that it carries its version information and application manifest.
-# usage: check_pe.sh OBJDUMP WINDRES VERSION EXE
+# Checks that the .exe is a Windows console program of its width (64: PE32+
+# for x86-64, 32: PE32 for x86) with the usual exploit mitigations, that it
+# needs no DLL beyond those every Windows has, and that it carries its
+# version information and application manifest.
+# usage: check_pe.sh OBJDUMP WINDRES 64|32 VERSION EXE
 set -u
-objdump=$1 windres=$2 version=$3 exe=$4
+objdump=$1 windres=$2 bits=$3 version=$4 exe=$5
 
 info=$("$objdump" -p "$exe") || exit 1
 resources=$("$windres" -i "$exe" -O rc) || exit 1
@@ -16,10 +17,16 @@ want() {
     fail=1
   fi
 }
-want "PE32+ for x86-64" 'file format pei-x86-64'
-want "PE32+ for x86-64" '^Magic[[:space:]]+020b'
+# High-entropy ASLR exists for 64-bit images only.
+if [ "$bits" = 64 ]; then
+  image="PE32+ for x86-64" format=pei-x86-64 magic=020b flags="HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT"
+else
+  image="PE32 for x86" format=pei-i386 magic=010b flags="DYNAMIC_BASE NX_COMPAT"
+fi
+want "$image" "file format $format\$"
+want "$image" "^Magic[[:space:]]+$magic"
 want "a console program" '^Subsystem[[:space:]]+0+3[[:space:]]'
-for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+for flag in $flags; do
   want "marked $flag" "^[[:space:]]+$flag\$"
 done
 
@@ -49,5 +56,5 @@ for os in 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a 1f676c76-80e1-4239-95bb-83d0f6d0d
   want "declaring supportedOS {$os}" "supportedOS Id=\"\"\\{$os\\}\"\"" "$resources"
 done
 
-[ "$fail" -eq 0 ] && echo "PE32+ x86-64 console program $version, imports: ${dlls//$'\n'/ }"
+[ "$fail" -eq 0 ] && echo "$image console program $version, imports: ${dlls//$'\n'/ }"
 exit "$fail"

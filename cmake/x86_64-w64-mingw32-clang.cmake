@@ -3,9 +3,14 @@
 # (POSIX threads variant); the programs it builds run here under Wine.
 include(${CMAKE_CURRENT_LIST_DIR}/x86_64-w64-mingw32.cmake)
 
-set(CMAKE_CXX_COMPILER clang++)
-set(CMAKE_CXX_COMPILER_TARGET x86_64-w64-mingw32)
-set(CMAKE_SYSROOT /usr/x86_64-w64-mingw32)
+find_program(clang_compiler clang++)
+find_program(lld ld.lld)
+if(NOT clang_compiler OR NOT lld)
+  message(FATAL_ERROR "No clang++ or ld.lld: install Debian's clang and lld")
+endif()
+set(CMAKE_CXX_COMPILER ${clang_compiler})
+set(CMAKE_CXX_COMPILER_TARGET ${mingw_triple})
+set(CMAKE_SYSROOT /usr/${mingw_triple})
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${gcc_cxx_headers})
 # This libstdc++ needs winpthreads, which GCC links by itself and Clang does
 # not; LLD takes archives in any order.

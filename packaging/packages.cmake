@@ -2,7 +2,7 @@
 # on Linux a .deb beside it; on Windows a .zip and an .msi. And the source
 # archive that package_source makes.
 
-set(CPACK_PACKAGE_VENDOR "The duplicates_simple authors")
+set(CPACK_PACKAGE_VENDOR ${vendor})
 set(CPACK_PACKAGE_CONTACT "duplicates_simple maintainers <maintainers@duplicates-simple.invalid>"
   CACHE STRING "Maintainer named in the packages, as Name <address>")
 set(CPACK_PACKAGE_DESCRIPTION [[
@@ -10,9 +10,28 @@ duplicates_simple counts how many entries of its built-in list of nine
 integers are repeated later in that list, 3 of them, and says so in one
 sentence on standard output, with no line ending. It reads no input of any
 kind and always exits with status 0.]])
-string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/after_packing.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/restore_manifests.cmake)
+
+# One name a platform, whoever builds it: the system as users call it and
+# the processor as Linux spells it. A Windows build names the processor it
+# runs on (AMD64), not the one it builds for, and macOS says arm64.
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" system)
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
+if(APPLE)
+  set(system macos)
+endif()
+if(WIN32 AND (processor MATCHES "^(arm64|aarch64)$" OR CMAKE_CXX_COMPILER_ARCHITECTURE_ID MATCHES "ARM64"))
+  set(processor aarch64)
+elseif(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(processor x86)
+elseif(WIN32 OR processor MATCHES "^(amd64|x64)$")
+  set(processor x86_64)
+elseif(processor STREQUAL "arm64")
+  set(processor aarch64)
+endif()
+set(CPACK_SYSTEM_NAME ${system}-${processor})
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 
 include(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.cmake)
 
@@ -39,34 +58,60 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
 endif()
 set(CPACK_DEBIAN_PACKAGE_NAME duplicates-simple)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# In a cross build, the .deb is of the architecture the compiler builds for,
-# and its C library is the compiler's.
-if(CMAKE_CROSSCOMPILING AND DEB IN_LIST package_generators)
+# The .deb is of the Debian architecture that the compiler builds for, and
+# in a cross build its C library and loader are the compiler's: beside
+# libc.so.6, or in a lib* directory next to it (mips64el's lib64/).
+if(DEB IN_LIST package_generators)
   find_program(DPKG_ARCHITECTURE dpkg-architecture)
-  if(DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
-    execute_process(COMMAND ${DPKG_ARCHITECTURE} -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+    OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(DPKG_ARCHITECTURE AND machine)
+    execute_process(COMMAND ${DPKG_ARCHITECTURE} -t ${machine} -qDEB_HOST_ARCH
       OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
   if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
-    message(STATUS "No .deb: dpkg-architecture does not name the Debian architecture of ${CMAKE_LIBRARY_ARCHITECTURE}")
+    message(STATUS "No .deb: dpkg-architecture (dpkg-dev) does not name the Debian architecture of ${machine}")
     list(REMOVE_ITEM package_generators DEB)
   endif()
+endif()
+if(CMAKE_CROSSCOMPILING AND DEB IN_LIST package_generators)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libc.so.6
     OUTPUT_VARIABLE libc OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(IS_ABSOLUTE "${libc}")
     get_filename_component(libc_dir ${libc} DIRECTORY)
     get_filename_component(libc_dir ${libc_dir} REALPATH)
+    file(GLOB lib_dirs LIST_DIRECTORIES true ${libc_dir}/../lib*)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${libc_dir})
+    foreach(dir IN LISTS lib_dirs)
+      get_filename_component(dir ${dir} REALPATH)
+      if(IS_DIRECTORY ${dir} AND NOT dir IN_LIST CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS)
+        list(APPEND CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${dir})
+      endif()
+    endforeach()
   endif()
 endif()
 
 # The Windows installer, made beside the .zip by windows/msi.cmake with
 # Debian's wixl and msibuild (msitools); faketime gives wixl the source's
-# time to stamp in place of the clock's.
+# time to stamp in place of the clock's. A 32-bit program installs into the
+# Program Files folder of 32-bit programs, which 64-bit Windows names
+# "Program Files (x86)".
 set(windows_installer OFF)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CPACK_MSI_ARCH x64)
+  set(CPACK_MSI_PLATFORM x64)
+  set(CPACK_MSI_FOLDER ProgramFiles64Folder)
+  set(CPACK_MSI_WIN64 yes)
+  set(msi_program_files "Program Files")
+else()
+  set(CPACK_MSI_ARCH x86)
+  set(CPACK_MSI_PLATFORM Intel)
+  set(CPACK_MSI_FOLDER ProgramFilesFolder)
+  set(CPACK_MSI_WIN64 no)
+  set(msi_program_files "Program Files (x86)")
+endif()
 if(WIN32)
   find_program(WIXL wixl)
   find_program(MSIBUILD msibuild)
@@ -85,14 +130,19 @@ endif()
 # Every file in the packages carries one time, so that packages made twice
 # from the same source are the same bytes: SOURCE_DATE_EPOCH where the user
 # sets it, else the time of the last commit, else that of the release in the
-# changelog. Git is asked only where the source is the top of a checkout.
+# changelog. Git is asked only where the source is the top of a checkout; a
+# checkout that git refuses is said so, and makes no source archive.
 find_package(Git QUIET)
+include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
 set(git_checkout OFF)
+set(git_refused)
 if(GIT_FOUND)
-  execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-cdup WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    OUTPUT_VARIABLE up OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
-  if(NOT failed AND up STREQUAL "")
+  checkout_state(${GIT_EXECUTABLE} ${PROJECT_SOURCE_DIR})
+  if(checkout STREQUAL "top")
     set(git_checkout ON)
+  elseif(checkout STREQUAL "refused")
+    set(git_refused "${checkout_why}")
+    message(NOTICE "${git_refused}")
   endif()
 endif()
 set(source_date_epoch ${changelog_time})
@@ -111,6 +161,27 @@ endif()
 # by source_archive.cmake.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+
+# The file names of the packages, written once: cpack makes them, the
+# packages check wants them, and the release gathers them from every home's
+# package_files.txt.
+set(package_files)
+foreach(generator IN LISTS package_generators)
+  if(generator STREQUAL "DEB")
+    set(CPACK_DEBIAN_FILE_NAME
+      ${CPACK_DEBIAN_PACKAGE_NAME}_${PROJECT_VERSION}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb)
+    list(APPEND package_files ${CPACK_DEBIAN_FILE_NAME})
+  elseif(generator STREQUAL "TGZ")
+    list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.tar.gz)
+  elseif(generator STREQUAL "ZIP")
+    list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.zip)
+  endif()
+endforeach()
+if(windows_installer)
+  list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.msi)
+endif()
+list(JOIN package_files "\n" lines)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package_files.txt CONTENT "${lines}\n" @ONLY)
 
 set(CPACK_GENERATOR ${package_generators})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)

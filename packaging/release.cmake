@@ -1,19 +1,20 @@
 # The release in one command, run at the top of a clean checkout:
 #   cmake [-D TAG=vVERSION] -P packaging/release.cmake
-# Builds and tests every home with its workflow preset, in fresh trees, so
-# that nothing of a home is packed before its tests pass; then packs each
-# home, makes the source archive, and leaves exactly the packages, the source
-# archive and their SHA256SUMS in build/release/. With TAG, the tag must name
-# the project's version. Stops at the first home that fails, naming it.
+# The homes are the configure presets of CMakePresets.json that inherit the
+# hidden preset "home". Builds and tests every home with its workflow
+# preset, in fresh trees, so that nothing of a home is packed before its
+# tests pass; then packs each home but those whose preset says
+# "vendor": {"duplicates_simple": {"packed": false}}, makes the source
+# archive, and leaves exactly the packages that the packed homes configured
+# (package_files.txt), the source archive and their SHA256SUMS in
+# build/release/. With TAG, the tag must name the project's version.
+# Refuses before it removes anything; stops at the first home that fails,
+# naming it.
 
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(build ${source}/build)
 set(out ${build}/release)
-# Every home is tested; the Clang build of Windows is not packed, the GCC
-# one is.
-set(homes dev windows-x64 windows-x64-clang linux-arm64 linux-s390x)
-set(packed dev windows-x64 linux-arm64 linux-s390x)
 
 function(run what)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${source} RESULT_VARIABLE failed)
@@ -22,14 +23,77 @@ function(run what)
   endif()
 endfunction()
 
+# Everything that can refuse the release does so before anything is removed.
 # A release is of a commit: packages built from edits would not match the
 # source archive, which holds the commit's files.
-execute_process(COMMAND git status --porcelain --untracked-files=no WORKING_DIRECTORY ${source}
-  OUTPUT_VARIABLE changed RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "The release is made at the top of a git checkout, and ${source} is none")
-elseif(changed)
+find_program(GIT git)
+if(NOT GIT)
+  message(FATAL_ERROR "The release needs git, and there is none on PATH")
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
+checkout_state(${GIT} ${source})
+if(NOT checkout STREQUAL "top")
+  message(FATAL_ERROR "The release is made at the top of a git checkout: ${checkout_why}")
+endif()
+execute_process(COMMAND ${GIT} status --porcelain --untracked-files=no WORKING_DIRECTORY ${source}
+  OUTPUT_VARIABLE changed COMMAND_ERROR_IS_FATAL ANY)
+if(changed)
   message(FATAL_ERROR "The work tree differs from the last commit; commit or stash first:\n${changed}")
+endif()
+
+# The version, as project() in CMakeLists.txt names it.
+file(READ ${source}/CMakeLists.txt top)
+if(NOT top MATCHES "project\\([^)]*VERSION[ \t\r\n]+([0-9.]+)")
+  message(FATAL_ERROR "${source}/CMakeLists.txt: project() names no version")
+endif()
+set(version ${CMAKE_MATCH_1})
+if(DEFINED TAG AND NOT TAG STREQUAL "v${version}")
+  message(FATAL_ERROR "The tag ${TAG} is not v${version}, the version in project()")
+endif()
+
+# The homes, in the order the presets list them.
+file(READ ${source}/CMakePresets.json presets)
+string(JSON count LENGTH "${presets}" configurePresets)
+math(EXPR last "${count} - 1")
+set(bases)
+set(homes)
+set(packed)
+foreach(i RANGE ${last})
+  string(JSON preset GET "${presets}" configurePresets ${i})
+  string(JSON name GET "${preset}" name)
+  string(JSON inherits ERROR_VARIABLE none GET "${preset}" inherits)
+  if(none)
+    set(inherits)
+  elseif(inherits MATCHES "^\\[")
+    string(JSON n LENGTH "${inherits}")
+    math(EXPR n "${n} - 1")
+    set(parents)
+    foreach(j RANGE ${n})
+      string(JSON parent GET "${inherits}" ${j})
+      list(APPEND parents ${parent})
+    endforeach()
+    set(inherits ${parents})
+  endif()
+  # A preset is of the homes where it or a preset it inherits is "home".
+  set(is_home OFF)
+  foreach(parent IN LISTS inherits)
+    if(parent STREQUAL "home" OR parent IN_LIST bases)
+      set(is_home ON)
+    endif()
+  endforeach()
+  string(JSON hidden ERROR_VARIABLE none GET "${preset}" hidden)
+  if(is_home AND hidden)
+    list(APPEND bases ${name})
+  elseif(is_home)
+    list(APPEND homes ${name})
+    string(JSON pack ERROR_VARIABLE none GET "${preset}" vendor duplicates_simple packed)
+    if(none OR pack)
+      list(APPEND packed ${name})
+    endif()
+  endif()
+endforeach()
+if(NOT packed)
+  message(FATAL_ERROR "${source}/CMakePresets.json has no home to pack")
 endif()
 
 file(REMOVE_RECURSE ${out} ${build}/release-packages)
@@ -37,42 +101,39 @@ foreach(home IN LISTS homes)
   file(REMOVE_RECURSE ${build}/${home})
 endforeach()
 
-# The version, as project() sets it.
-run("configuring dev" ${CMAKE_COMMAND} --preset dev)
-file(STRINGS ${build}/dev/CPackConfig.cmake version REGEX "^set\\(CPACK_PACKAGE_VERSION \"")
-string(REGEX REPLACE "^set\\(CPACK_PACKAGE_VERSION \"([^\"]*)\"\\)$" "\\1" version "${version}")
-if(DEFINED TAG AND NOT TAG STREQUAL "v${version}")
-  message(FATAL_ERROR "The tag ${TAG} is not v${version}, the version in project()")
-endif()
-
 foreach(home IN LISTS homes)
   message(STATUS "Release ${version}: building and testing ${home} in build/${home}")
   run("the home ${home}" ${CMAKE_COMMAND} --workflow --preset ${home})
 endforeach()
 
+# Each packed home makes the packages it configured, and the first of them
+# the source archive.
 file(MAKE_DIRECTORY ${out})
+set(want)
 foreach(home IN LISTS packed)
   message(STATUS "Release ${version}: packing ${home}")
   set(dir ${build}/release-packages/${home})
   run("packing ${home}" ${CMAKE_CPACK_COMMAND} --config ${build}/${home}/CPackConfig.cmake -C Release -B ${dir})
-  file(GLOB made LIST_DIRECTORIES false ${dir}/*)
-  file(COPY ${made} DESTINATION ${out})
+  file(STRINGS ${build}/${home}/package_files.txt files)
+  foreach(file IN LISTS files)
+    if(file IN_LIST want)
+      message(FATAL_ERROR "The release stopped: ${file} of ${home} is made by another home too")
+    endif()
+    list(APPEND want ${file})
+    if(NOT EXISTS ${dir}/${file})
+      message(FATAL_ERROR "The release stopped: packing ${home} made no ${file}")
+    endif()
+    file(COPY ${dir}/${file} DESTINATION ${out})
+  endforeach()
 endforeach()
+list(GET packed 0 first)
 message(STATUS "Release ${version}: making the source archive")
-run("the source archive" ${CMAKE_CPACK_COMMAND} --config ${build}/dev/CPackSourceConfig.cmake
-  -B ${build}/release-packages/source)
-file(COPY ${build}/release-packages/source/duplicates_simple-${version}.tar.gz DESTINATION ${out})
+set(dir ${build}/release-packages/source)
+run("the source archive" ${CMAKE_CPACK_COMMAND} --config ${build}/${first}/CPackSourceConfig.cmake -B ${dir})
+file(GLOB archive LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*.tar.gz)
+list(APPEND want ${archive})
+file(COPY ${dir}/${archive} DESTINATION ${out})
 
-set(want
-  duplicates_simple-${version}.tar.gz
-  duplicates-simple_${version}_amd64.deb
-  duplicates-simple_${version}_arm64.deb
-  duplicates-simple_${version}_s390x.deb
-  duplicates_simple-${version}-linux-x86_64.tar.gz
-  duplicates_simple-${version}-linux-aarch64.tar.gz
-  duplicates_simple-${version}-linux-s390x.tar.gz
-  duplicates_simple-${version}-windows-x86_64.zip
-  duplicates_simple-${version}-windows-x86_64.msi)
 list(SORT want)
 file(GLOB files LIST_DIRECTORIES false RELATIVE ${out} ${out}/*)
 list(SORT files)
@@ -89,4 +150,5 @@ foreach(file IN LISTS files)
   string(APPEND sums "${sum}  ${file}\n")
 endforeach()
 file(WRITE ${out}/SHA256SUMS "${sums}")
-message(STATUS "Release ${version}: ${out} holds the packages, the source archive and SHA256SUMS")
+list(LENGTH files count)
+message(STATUS "Release ${version}: ${out} holds ${count} files and SHA256SUMS")

@@ -1,16 +1,13 @@
-# Reads the top entry of the Debian changelog: changelog_version, the version
-# it is for, and changelog_time, its date in seconds since 1970, which stamps
-# the packages where neither SOURCE_DATE_EPOCH nor git gives a time. Writes
+# Reads the top entry of the Debian changelog: changelog_date, its day as
+# YYYY-MM-DD, which dates the manual page, and changelog_time, its time in
+# seconds since 1970, which stamps the packages where neither
+# SOURCE_DATE_EPOCH nor git gives a time. Writes
 # the changelog that the packages carry, with CPACK_PACKAGE_CONTACT as the top
 # entry's maintainer.
 
 set(changelog ${CMAKE_CURRENT_LIST_DIR}/changelog)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
 file(READ ${changelog} text)
-if(NOT text MATCHES "^[a-z0-9.+-]+ \\(([^)]+)\\)")
-  message(FATAL_ERROR "${changelog}: its top entry names no version")
-endif()
-set(changelog_version ${CMAKE_MATCH_1})
 # The first trailer, the top entry's, is the first match.
 if(NOT text MATCHES "\n -- ([^\n]*[^ \n])  ([^\n]*)\n")
   message(FATAL_ERROR "${changelog}: its top entry has no trailer")
@@ -26,6 +23,9 @@ list(FIND months ${CMAKE_MATCH_2} month)
 set(year ${CMAKE_MATCH_3})
 math(EXPR clock "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}")
 math(EXPR offset "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
+math(EXPR number "${month} + 1")
+set(changelog_date "${year}-0${number}-0${day}")
+string(REGEX REPLACE "-0([0-9][0-9])" "-\\1" changelog_date "${changelog_date}")
 
 # Days since 1970-01-01 in the proleptic Gregorian calendar, counted from
 # March so that the leap day ends the year.

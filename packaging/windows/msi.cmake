@@ -16,6 +16,8 @@ string(UUID product_code NAMESPACE ${upgrade_code} NAME "ProductCode ${version}"
 set(vendor ${CPACK_PACKAGE_VENDOR})
 set(description ${CPACK_PACKAGE_DESCRIPTION_SUMMARY})
 set(stage ${CPACK_TEMPORARY_DIRECTORY})
+set(folder ${CPACK_MSI_FOLDER})
+set(win64 ${CPACK_MSI_WIN64})
 set(out ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.msi)
 set(wxs ${CPACK_TOPLEVEL_DIRECTORY}/duplicates_simple.wxs)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/duplicates_simple.wxs.in ${wxs} @ONLY)
@@ -23,7 +25,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/duplicates_simple.wxs.in ${wxs} @ONLY)
 # The package code changes whenever the contents do: a digest of the source
 # text and of every file it names.
 file(READ ${wxs} digest)
-set(files bin/duplicates_simple.exe README.md LICENSE)
+string(REGEX MATCHALL "<File [^>]* Source=\"[^\"]+\"" sources "${digest}")
+list(TRANSFORM sources REPLACE ".* Source=\"([^\"]+)\"" "\\1" OUTPUT_VARIABLE files)
 foreach(file IN LISTS files)
   file(SHA256 ${stage}/${file} sum)
   string(APPEND digest "${file} ${sum}\n")
@@ -40,7 +43,7 @@ file(REMOVE ${out})
 # however long wixl takes, it reads the same time.
 string(TIMESTAMP stamp "%Y-%m-%d %H:%M:%S" UTC)
 execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
-    ${CPACK_MSI_FAKETIME} -f "${stamp}" ${CPACK_MSI_WIXL} --arch x64 -o ${out} ${wxs}
+    ${CPACK_MSI_FAKETIME} -f "${stamp}" ${CPACK_MSI_WIXL} --arch ${CPACK_MSI_ARCH} -o ${out} ${wxs}
   WORKING_DIRECTORY ${stage} RESULT_VARIABLE failed ERROR_VARIABLE log)
 if(failed OR log)
   message(FATAL_ERROR "wixl could not build ${out}:\n${log}")
@@ -54,7 +57,7 @@ execute_process(COMMAND ${CPACK_MSI_MSIBUILD} ${out}
   -q "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('Path', '=-*PATH', '[~];[INSTALLDIR]', 'Program')"
   -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)"
   -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)"
-  -s duplicates_simple ${vendor} "x64;1033" {${package_code}}
+  -s duplicates_simple ${vendor} "${CPACK_MSI_PLATFORM};1033" {${package_code}}
   RESULT_VARIABLE failed ERROR_VARIABLE log)
 if(failed OR log)
   message(FATAL_ERROR "msibuild could not finish ${out}:\n${log}")

@@ -4,8 +4,15 @@
 #   modes git records; never an untracked file, nor an edit not committed,
 #   and the archive says so when the work tree differs.
 # - Elsewhere, such as in an unpacked archive: every file of the tree but
-#   those of its build trees, the directories that hold a CMakeCache.txt.
-# Expects source_dir, binary_dir, git and git_checkout to be set.
+#   those of its build trees, the directories that hold a CMakeCache.txt,
+#   and of version-control directories such as .git/.
+# - Never from a checkout that git refuses, which would look like no
+#   checkout at all: its .git/ may hold a token.
+# Expects source_dir, binary_dir, git, git_checkout and git_refused to be set.
+
+if(git_refused)
+  message(FATAL_ERROR "${git_refused}")
+endif()
 
 set(stage ${binary_dir}/_CPack_Packages/source-tree)
 file(REMOVE_RECURSE ${stage})
@@ -70,6 +77,9 @@ endforeach()
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${source_dir} ${source_dir}/*)
 foreach(file IN LISTS files)
   set(built OFF)
+  if("/${file}" MATCHES "/(\\.git|\\.hg|\\.svn|\\.bzr|_darcs|CVS)(/|$)")
+    continue()
+  endif()
   foreach(tree IN LISTS trees)
     string(FIND "${file}" "${tree}" at)
     if(at EQUAL 0)
