@@ -63,6 +63,11 @@ for file in "$@"; do
       echo "$(basename "$pkg") does not depend on the C library: $(dpkg-deb -f "$pkg" Depends)"
       fail=1
     fi
+    # A cross compiler's own packages are not on the system the .deb is for.
+    if dpkg-deb -f "$pkg" Depends | grep -qE -- '-cross\b'; then
+      echo "$(basename "$pkg") depends on a cross compiler's package: $(dpkg-deb -f "$pkg" Depends)"
+      fail=1
+    fi
     # The changelog's top entry and the manual page are of this version,
     # and the changelog names the package's maintainer.
     package=$(dpkg-deb -f "$pkg" Package)
