@@ -46,7 +46,7 @@ for field in FileVersion ProductVersion; do
   want "with $field $version" "VALUE \"$field\", \"$version\"\$" "$resources"
 done
 want "named $(basename "$exe") in OriginalFilename" "VALUE \"OriginalFilename\", \"$(basename "$exe")\"" "$resources"
-for field in FileDescription ProductName LegalCopyright; do
+for field in CompanyName FileDescription ProductName LegalCopyright; do
   want "with a $field" "VALUE \"$field\", \"[^\"]+\"" "$resources"
 done
 want "carrying an application manifest (RT_MANIFEST 1)" '^1 24 /\* RT_MANIFEST \*/$' "$resources"
