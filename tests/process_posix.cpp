@@ -87,39 +87,55 @@ std::string read_back(const Fd &fd)
     return s;
 }
 
-// Reads what is ready on the descriptors into the strings beside them,
-// waiting at most ms for the first byte; false once nothing came.
-// A descriptor at its end or in error is reset. select, as macOS's poll
-// does not wait on devices.
-bool read_ready(std::vector<std::pair<Fd *, std::string *>> &from, long ms)
+// A descriptor that the driver reads while the program runs, and what it
+// has read from it.
+struct Stream {
+    Fd *fd;
+    std::string *text;
+};
+
+// Reads one chunk of a stream that is ready; at its end or in error, lets it
+// go.
+void read_chunk(Stream &s)
+{
+    std::array<char, 4096> buf = {};
+    const ssize_t n = read(s.fd->get(), buf.data(), buf.size());
+    if (n <= 0) {
+        s.fd->reset();
+    } else {
+        s.text->append(buf.data(), static_cast<std::size_t>(n));
+    }
+}
+
+// Puts the streams still open into the set, and returns the highest
+// descriptor, or -1 for none.
+int watch(const std::vector<Stream> &streams, fd_set &set)
+{
+    FD_ZERO(&set);
+    int top = -1;
+    for (const Stream &s : streams) {
+        if (s.fd->get() >= 0) {
+            FD_SET(s.fd->get(), &set);
+            top = std::max(top, s.fd->get());
+        }
+    }
+    return top;
+}
+
+// Reads what is ready on the streams, waiting at most ms for the first
+// byte; false once nothing came. select, as macOS's poll does not wait on
+// devices.
+bool read_ready(std::vector<Stream> &streams, long ms)
 {
     fd_set ready;
-    FD_ZERO(&ready);
-    int top = -1;
-    for (const auto &f : from) {
-        if (f.first->get() >= 0) {
-            FD_SET(f.first->get(), &ready);
-            top = std::max(top, f.first->get());
-        }
-    }
-    if (top < 0) {
-        return false;
-    }
+    const int top = watch(streams, ready);
     timeval wait = {ms / 1000, (ms % 1000) * 1000};
-    if (select(top + 1, &ready, nullptr, nullptr, &wait) <= 0) {
+    if (top < 0 || select(top + 1, &ready, nullptr, nullptr, &wait) <= 0) {
         return false;
     }
-    std::array<char, 4096> buf = {};
-    for (auto &f : from) {
-        const int fd = f.first->get();
-        if (fd < 0 || !FD_ISSET(fd, &ready)) {
-            continue;
-        }
-        const ssize_t n = read(fd, buf.data(), buf.size());
-        if (n <= 0) {
-            f.first->reset();
-        } else {
-            f.second->append(buf.data(), static_cast<std::size_t>(n));
+    for (Stream &s : streams) {
+        if (s.fd->get() >= 0 && FD_ISSET(s.fd->get(), &ready)) {
+            read_chunk(s);
         }
     }
     return true;
@@ -206,6 +222,66 @@ std::string connect(const Case &c, Handles &h, posix_spawn_file_actions_t *fa)
     return "";
 }
 
+// Starts the program. A limit on file sizes holds for what the driver
+// starts, and the driver writes no file while it is set.
+std::string spawn(const Case &c, const posix_spawn_file_actions_t *fa,
+                  const std::vector<char *> &argv, pid_t &pid)
+{
+    rlimit size = {};
+    getrlimit(RLIMIT_FSIZE, &size);
+    rlimit capped = size;
+    capped.rlim_cur = 0;
+    const bool cap = c.output == "capped";
+    if (cap && setrlimit(RLIMIT_FSIZE, &capped) != 0) {
+        return error("limiting file sizes");
+    }
+    const int e =
+        posix_spawnp(&pid, argv[0], fa, nullptr, argv.data(), environ);
+    if (cap) {
+        setrlimit(RLIMIT_FSIZE, &size);
+    }
+    return e == 0 ? ""
+                  : std::string("cannot start ") + argv[0] + ": " +
+                        std::strerror(e);
+}
+
+// Waits for the program within the time limit, reading the streams while
+// it runs, and returns its wait status. The driver holds the terminal's
+// other side open until it has read it all: on macOS and the BSDs the last
+// close of that side throws away what is still queued.
+int collect(pid_t pid, std::vector<Stream> &streams, Result &r)
+{
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
+    int st = 0;
+    while (waitpid(pid, &st, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            r.killed = true;
+            kill(pid, SIGKILL);
+            waitpid(pid, &st, 0);
+            return st;
+        }
+        read_ready(streams, 5);
+    }
+    // What the program wrote before it ended may still be on its way; the
+    // pipe ends once nobody holds its writing end.
+    while (std::chrono::steady_clock::now() < deadline &&
+           read_ready(streams, 250)) {
+    }
+    return st;
+}
+
+void describe(int st, Result &r)
+{
+    if (WIFEXITED(st)) {
+        r.zero = WEXITSTATUS(st) == 0;
+        r.status = "exit status " + std::to_string(WEXITSTATUS(st));
+    } else {
+        r.status = "killed by signal " + std::to_string(WTERMSIG(st)) + " (" +
+                   strsignal(WTERMSIG(st)) + ")";
+    }
+}
+
 } // namespace
 
 const char *const platform = "posix";
@@ -240,26 +316,9 @@ Result run(const Case &c, const std::vector<std::string> &cmd)
     std::vector<char *> argv(words.size() + 1, nullptr);
     std::transform(words.begin(), words.end(), argv.begin(),
                    [](std::string &w) { return w.data(); });
-    // A limit on file sizes holds for what the driver starts, and the
-    // driver writes no file while it is set.
-    rlimit size = {};
-    getrlimit(RLIMIT_FSIZE, &size);
-    rlimit capped = size;
-    capped.rlim_cur = 0;
     pid_t pid = 0;
     if (why.empty()) {
-        if (c.output == "capped" && setrlimit(RLIMIT_FSIZE, &capped) != 0) {
-            why = error("limiting file sizes");
-        } else {
-            const int e =
-                posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-            if (c.output == "capped") {
-                setrlimit(RLIMIT_FSIZE, &size);
-            }
-            if (e != 0) {
-                why = "cannot start " + cmd[0] + ": " + std::strerror(e);
-            }
-        }
+        why = spawn(c, &fa, argv, pid);
     }
     posix_spawn_file_actions_destroy(&fa);
     if (!why.empty()) {
@@ -277,35 +336,13 @@ Result run(const Case &c, const std::vector<std::string> &cmd)
     // still queued.
     Result r;
     std::string shown;
-    std::vector<std::pair<Fd *, std::string *>> from = {{&h.errors, &r.err}};
+    std::vector<Stream> streams = {{&h.errors, &r.err}};
     if (c.output == "tty") {
-        from.emplace_back(&h.master, &shown);
+        streams.push_back({&h.master, &shown});
     }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(limit_seconds);
-    int st = 0;
-    while (waitpid(pid, &st, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            r.killed = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &st, 0);
-            break;
-        }
-        read_ready(from, 5);
-    }
-    // What the program wrote before it ended may still be on its way; the
-    // pipe ends once nobody holds its writing end.
-    while (std::chrono::steady_clock::now() < deadline &&
-           read_ready(from, 250)) {
-    }
+    const int st = collect(pid, streams, r);
     h.terminal.reset();
-    if (WIFEXITED(st)) {
-        r.zero = WEXITSTATUS(st) == 0;
-        r.status = "exit status " + std::to_string(WEXITSTATUS(st));
-    } else {
-        r.status = "killed by signal " + std::to_string(WTERMSIG(st)) + " (" +
-                   strsignal(WTERMSIG(st)) + ")";
-    }
+    describe(st, r);
     if (c.output == "file" || c.output == "capped") {
         r.out = read_back(h.out);
     } else if (c.output == "tty") {
