@@ -129,7 +129,10 @@ bool read_ready(std::vector<Stream> &streams, long ms)
 {
     fd_set ready;
     const int top = watch(streams, ready);
-    timeval wait = {ms / 1000, (ms % 1000) * 1000};
+    // Field by field: the fields' types differ between systems.
+    timeval wait = {};
+    wait.tv_sec = ms / 1000;
+    wait.tv_usec = static_cast<suseconds_t>((ms % 1000) * 1000);
     if (top < 0 || select(top + 1, &ready, nullptr, nullptr, &wait) <= 0) {
         return false;
     }
