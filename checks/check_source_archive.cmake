@@ -6,7 +6,7 @@
 # the unpacked tree, with a second build tree beside the first, and wants
 # the same entries: no build tree goes into it.
 # cmake -D BUILD=... -D SOURCE=... -D WORK=... -D GIT=... -D NAME=... -D GENERATOR=...
-#       [-D PLATFORM=...] -D CONFIG=... -D SETTINGS=... -P distcheck.cmake
+#       [-D PLATFORM=...] -D CONFIG=... -D SETTINGS=... -P check_source_archive.cmake
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
