@@ -14,14 +14,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/restore_manifests.cmake)
 
 # One name a platform, whoever builds it: the system as users call it and
-# the processor as Linux spells it. A Windows build names the processor it
-# runs on (AMD64), not the one it builds for, and macOS says arm64.
+# the processor as Linux spells it. A native Windows build names the
+# processor it runs on (AMD64), not the one it builds for, which MSVC's
+# architecture and the width of a pointer tell; macOS says arm64.
 string(TOLOWER "${CMAKE_SYSTEM_NAME}" system)
 string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" processor)
+set(architecture ${CMAKE_CXX_COMPILER_ARCHITECTURE_ID})
 if(APPLE)
   set(system macos)
 endif()
-if(WIN32 AND (processor MATCHES "^(arm64|aarch64)$" OR CMAKE_CXX_COMPILER_ARCHITECTURE_ID MATCHES "ARM64"))
+if(WIN32 AND (architecture MATCHES "ARM64" OR (NOT architecture AND processor MATCHES "^(arm64|aarch64)$")))
   set(processor aarch64)
 elseif(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(processor x86)
