@@ -1,4 +1,5 @@
-# Linux on 64-bit RISC-V (RV64GC), cross-built with Debian's riscv64-linux-gnu-g++.
+# Linux on 64-bit RISC-V (RV64GC), cross-built with Debian's
+# riscv64-linux-gnu-g++.
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(cross_triple riscv64-linux-gnu)
 set(qemu_cpu riscv64)
