@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Makes the packages with CPack and checks their names and what they hold,
 # without installing any of them.
-# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR CONFIG VERSION BINARY_NAME READELF FILE...
+# usage: check_packages.sh CMAKE CPACK BUILD_DIR OUT_DIR CONFIG VERSION BINARY_NAME READELF STATIC FILE...
 # FILE is the name of a package that cpack must make, and nothing else.
-# READELF is given where the .tar.gz must carry the self-contained program,
-# and is - elsewhere.
+# READELF reads the Linux programs, and is - elsewhere; STATIC is yes where
+# the .tar.gz must carry the self-contained program.
 set -u
-cmake=$1 cpack=$2 build=$3 out=$4 config=$5 version=$6 bin=$7 readelf=$8
-shift 8
+cmake=$1 cpack=$2 build=$3 out=$4 config=$5 version=$6 bin=$7 readelf=$8 static=$9
+shift 9
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -25,6 +25,24 @@ if [ "$made" != "$want" ]; then
   echo "want:       $(tr '\n' ' ' <<<"$want")"
   fail=1
 fi
+# Every entry root's, every directory 0755 and every file 0644 or 0755,
+# whoever packed it and under whatever umask; the listing is libarchive's
+# (mode, links, owner, group, size, date, name), with ids where a zip
+# holds no names.
+entries_sound() {
+  local odd
+  if [ -z "$1" ]; then
+    echo "$(basename "$pkg") lists no entry"
+    fail=1
+  fi
+  odd=$(awk '!(($3 == "root" || $3 == "0") && ($4 == "root" || $4 == "0")) ||
+    !($1 == "drwxr-xr-x" || $1 == "-rw-r--r--" || $1 == "-rwxr-xr-x")' <<<"$1")
+  if [ -n "$odd" ]; then
+    echo "$(basename "$pkg") has entries of another owner or mode:"
+    echo "$odd"
+    fail=1
+  fi
+}
 holds() {
   if ! grep -qE "$2" <<<"$contents"; then
     echo "$(basename "$pkg") lacks $1"
@@ -59,8 +77,15 @@ for file in "$@"; do
       echo "$(basename "$pkg") is not named $name for version $version"
       fail=1
     fi
-    if ! dpkg-deb -f "$pkg" Depends | grep -q libc6; then
-      echo "$(basename "$pkg") does not depend on the C library: $(dpkg-deb -f "$pkg" Depends)"
+    dpkg-deb --fsys-tarfile "$pkg" >"$out/data.tar"
+    entries_sound "$("$cmake" -E tar tvf "$out/data.tar")"
+    # On the C library of the highest version whose symbols the program
+    # uses, and on no later one.
+    program=$out/deb-program
+    dpkg-deb --fsys-tarfile "$pkg" | tar -xOf - "./usr/bin/$bin" >"$program"
+    needed=$("$readelf" -VW "$program" | grep -oE 'Name: GLIBC_[0-9.]+' | sed 's/.*GLIBC_//' | sort -V | tail -n 1)
+    if [ "$(dpkg-deb -f "$pkg" Depends)" != "libc6 (>= $needed)" ]; then
+      echo "$(basename "$pkg") depends on \"$(dpkg-deb -f "$pkg" Depends)\", not libc6 (>= $needed) alone, the highest GLIBC_ version its program uses"
       fail=1
     fi
     # A cross compiler's own packages are not on the system the .deb is for.
@@ -95,6 +120,7 @@ for file in "$@"; do
     done
   else
     contents=$("$cmake" -E tar tf "$pkg") || { fail=1; continue; }
+    entries_sound "$("$cmake" -E tar tvf "$pkg")"
     holds "bin/$bin" "^[^/]+/bin/$bin\$"
     if [ "$gen" = ZIP ]; then
       docs='^[^/]+/'
@@ -104,7 +130,7 @@ for file in "$@"; do
     fi
     holds "the README" "${docs}README\.md\$"
     holds "the licence" "${docs}LICENSE\$"
-    if [ "$gen" = TGZ ] && [ "$readelf" != - ]; then
+    if [ "$gen" = TGZ ] && [ "$static" = yes ]; then
       rm -rf "$out/unpacked"
       mkdir "$out/unpacked"
       (cd "$out/unpacked" && "$cmake" -E tar xf "$pkg") || { fail=1; continue; }

@@ -7,8 +7,12 @@
 set -u
 objdump=$1 windres=$2 bits=$3 version=$4 exe=$5
 
+# Native Windows tools end their lines in CRLF, which the patterns below
+# must not see.
 info=$("$objdump" -p "$exe") || exit 1
+info=${info//$'\r'/}
 resources=$("$windres" -i "$exe" -O rc) || exit 1
+resources=${resources//$'\r'/}
 
 fail=0
 want() {

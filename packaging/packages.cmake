@@ -11,7 +11,12 @@ integers are repeated later in that list, 3 of them, and says so in one
 sentence on standard output, with no line ending. It reads no input of any
 kind and always exits with status 0.]])
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/permissions.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/restore_manifests.cmake)
+# Every archive entry is root's, whoever packs: CMake 4.3 and later do it
+# with these, archive_owner.cmake does it for earlier ones.
+set(CPACK_ARCHIVE_UID 0)
+set(CPACK_ARCHIVE_GID 0)
 
 # One name a platform, whoever builds it: the system as users call it and
 # the processor as Linux spells it. A native Windows build names the
@@ -133,10 +138,12 @@ if(WIN32)
 endif()
 
 # Every file in the packages carries one time, so that packages made twice
-# from the same source are the same bytes: SOURCE_DATE_EPOCH where the user
-# sets it, else the time of the last commit, else that of the release in the
-# changelog. Git is asked only where the source is the top of a checkout; a
-# checkout that git refuses is said so, and makes no source archive.
+# from the same source are the same bytes: SOURCE_DATE_EPOCH as cpack finds
+# it in its environment, else as configure found it, else the time of the
+# commit checked out when cpack runs, so that it follows a pull into an
+# existing tree, else that of the release in the changelog. Git is asked
+# only where the source is the top of a checkout; a checkout that git
+# refuses is said so, and makes no source archive.
 find_package(Git QUIET)
 include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
 set(git_checkout OFF)
@@ -150,15 +157,11 @@ if(GIT_FOUND)
     message(NOTICE "${git_refused}")
   endif()
 endif()
-set(source_date_epoch ${changelog_time})
+set(configured_epoch)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(source_date_epoch $ENV{SOURCE_DATE_EPOCH})
-elseif(git_checkout)
-  execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  if(commit_time MATCHES "^[0-9]+$")
-    set(source_date_epoch ${commit_time})
+  set(configured_epoch $ENV{SOURCE_DATE_EPOCH})
+  if(NOT configured_epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"${configured_epoch}\", not a whole number of seconds since 1970")
   endif()
 endif()
 
@@ -186,10 +189,13 @@ if(windows_installer)
   list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.msi)
 endif()
 list(JOIN package_files "\n" lines)
-file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package_files.txt CONTENT "${lines}\n" @ONLY)
+# LF on every system, for grep -x and file(STRINGS) alike.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package_files.txt CONTENT "${lines}\n" @ONLY NEWLINE_STYLE LF)
 
 set(CPACK_GENERATOR ${package_generators})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_config.cmake.in ${CPACK_PROJECT_CONFIG_FILE} @ONLY)
 
+# Last, once the user's install manifests are back.
+list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/archive_owner.cmake)
 include(CPack)

@@ -6,8 +6,9 @@
 # tests pass; then packs each home but those whose preset says
 # "vendor": {"duplicates_simple": {"packed": false}}, makes the source
 # archive, and leaves exactly the packages that the packed homes configured
-# (package_files.txt), the source archive and their SHA256SUMS in
-# build/release/. With TAG, the tag must name the project's version.
+# (package_files.txt), the source archive, BUILDINFO (how it was made) and
+# their SHA256SUMS in build/release/. With TAG, the tag must be v and the project's version,
+# and name the commit checked out.
 # Refuses before it removes anything; stops at the first home that fails,
 # naming it.
 
@@ -50,64 +51,41 @@ set(version ${CMAKE_MATCH_1})
 if(DEFINED TAG AND NOT TAG STREQUAL "v${version}")
   message(FATAL_ERROR "The tag ${TAG} is not v${version}, the version in project()")
 endif()
-
-# The homes, in the order the presets list them.
-file(READ ${source}/CMakePresets.json presets)
-string(JSON count LENGTH "${presets}" configurePresets)
-math(EXPR last "${count} - 1")
-# First every preset's parents, then each preset that is not hidden and
-# inherits "home" itself or through hidden presets, in whatever order the
-# file lists them; a preset built on a home, such as a lint of it, is none.
-set(names)
-foreach(i RANGE ${last})
-  string(JSON preset GET "${presets}" configurePresets ${i})
-  string(JSON name GET "${preset}" name)
-  list(APPEND names ${name})
-  set(preset_${name} "${preset}")
-  string(JSON hidden_${name} ERROR_VARIABLE none GET "${preset}" hidden)
-  set(parents_${name})
-  string(JSON inherits ERROR_VARIABLE none GET "${preset}" inherits)
-  if(none)
-  elseif(inherits MATCHES "^\\[")
-    string(JSON n LENGTH "${inherits}")
-    math(EXPR n "${n} - 1")
-    foreach(j RANGE ${n})
-      string(JSON parent GET "${inherits}" ${j})
-      list(APPEND parents_${name} ${parent})
-    endforeach()
-  else()
-    set(parents_${name} ${inherits})
+# The tag is there, and names the commit being released.
+if(DEFINED TAG)
+  execute_process(COMMAND ${GIT} rev-parse --verify --quiet "refs/tags/${TAG}^{commit}" WORKING_DIRECTORY ${source}
+    OUTPUT_VARIABLE tagged OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${GIT} rev-parse HEAD WORKING_DIRECTORY ${source}
+    OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT tagged)
+    message(FATAL_ERROR "There is no tag ${TAG} in this checkout")
+  elseif(NOT tagged STREQUAL head)
+    message(FATAL_ERROR "The tag ${TAG} names the commit ${tagged}, not ${head}, the one checked out")
   endif()
-endforeach()
-function(descends name out)
-  set(found OFF)
-  foreach(parent IN LISTS parents_${name})
-    if(parent STREQUAL "home")
-      set(found ON)
-    elseif(hidden_${parent})
-      descends(${parent} up)
-      if(up)
-        set(found ON)
-      endif()
-    endif()
-  endforeach()
-  set(${out} ${found} PARENT_SCOPE)
-endfunction()
-set(homes)
-set(packed)
-foreach(name IN LISTS names)
-  descends(${name} is_home)
-  if(is_home AND NOT hidden_${name})
-    list(APPEND homes ${name})
-    string(JSON pack ERROR_VARIABLE none GET "${preset_${name}}" vendor duplicates_simple packed)
-    if(none OR pack)
-      list(APPEND packed ${name})
-    endif()
-  endif()
-endforeach()
-if(NOT packed)
-  message(FATAL_ERROR "${source}/CMakePresets.json has no home to pack")
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
+homes(${source})
+
+# One time for every file of every home, recorded in BUILDINFO: the one
+# given, else the commit's.
+execute_process(COMMAND ${GIT} rev-parse HEAD WORKING_DIRECTORY ${source}
+  OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+  if(NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"${epoch}\", not a whole number of seconds since 1970")
+  endif()
+else()
+  execute_process(COMMAND ${GIT} log -1 --format=%ct WORKING_DIRECTORY ${source}
+    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+set(command "cmake")
+if(DEFINED TAG)
+  string(APPEND command " -D TAG=${TAG}")
+endif()
+string(APPEND command " -P packaging/release.cmake")
 
 file(REMOVE_RECURSE ${out} ${build}/release-packages)
 foreach(home IN LISTS homes)
@@ -146,6 +124,11 @@ run("the source archive" ${CMAKE_CPACK_COMMAND} --config ${build}/${first}/CPack
 file(GLOB archive LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*.tar.gz)
 list(APPEND want ${archive})
 file(COPY ${dir}/${archive} DESTINATION ${out})
+
+# How it was made, for whoever rebuilds it.
+include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
+buildinfo_write(${out}/BUILDINFO)
+list(APPEND want BUILDINFO)
 
 list(SORT want)
 file(GLOB files LIST_DIRECTORIES false RELATIVE ${out} ${out}/*)

@@ -7,12 +7,19 @@ if(NOT CPACK_GENERATOR STREQUAL "ZIP")
   return()
 endif()
 
-# One UpgradeCode for all versions; the ProductCode changes with the version,
-# so that each release upgrades the one before it. Both are derived, never
-# drawn at random, so that a rebuild gives the same package.
-set(upgrade_code 1709125e-eba7-4af1-b564-59f5320f738d)
+# Each architecture is a product of its own, with an UpgradeCode and a
+# component GUID for all its versions, and a ProductCode that changes with
+# the version, so that each release upgrades the one before it of the same
+# architecture and never touches the other: both can be installed side by
+# side, each in its own Program Files folder, and removing one leaves the
+# other. All are derived, never drawn at random, so that a rebuild gives
+# the same package.
+set(codes 1709125e-eba7-4af1-b564-59f5320f738d)
+set(arch ${CPACK_MSI_ARCH})
 set(version ${CPACK_PACKAGE_VERSION})
-string(UUID product_code NAMESPACE ${upgrade_code} NAME "ProductCode ${version}" TYPE SHA1 UPPER)
+string(UUID upgrade_code NAMESPACE ${codes} NAME "UpgradeCode ${arch}" TYPE SHA1 UPPER)
+string(UUID component_code NAMESPACE ${codes} NAME "Component ${arch}" TYPE SHA1 UPPER)
+string(UUID product_code NAMESPACE ${codes} NAME "ProductCode ${arch} ${version}" TYPE SHA1 UPPER)
 set(vendor ${CPACK_PACKAGE_VENDOR})
 set(description ${CPACK_PACKAGE_DESCRIPTION_SUMMARY})
 set(stage ${CPACK_TEMPORARY_DIRECTORY})
@@ -32,7 +39,7 @@ foreach(file IN LISTS files)
   string(APPEND digest "${file} ${sum}\n")
 endforeach()
 string(SHA256 digest "${digest}")
-string(UUID package_code NAMESPACE ${upgrade_code} NAME "Package ${digest}" TYPE SHA1 UPPER)
+string(UUID package_code NAMESPACE ${codes} NAME "Package ${digest}" TYPE SHA1 UPPER)
 
 # wixl stamps the time into the summary information, and the cabinet
 # carries the files' times: the time of the source for both.
