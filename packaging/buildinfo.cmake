@@ -2,6 +2,7 @@
 # in the spirit of Debian's .buildinfo: one field a line, a field that holds
 # several values repeated, so that two records diff line by line.
 #   Source, Version, Commit, Source-Date-Epoch, Command   what was built, how
+#   Homes, File                          the homes packed, the files they made
 #   Build-Architecture, CMake                            where, with what
 #   Environment                                          the locale and zone
 #   Installed-Build-Depends                              every Debian package,
@@ -11,7 +12,8 @@
 #     libraries they load
 #
 # buildinfo_write(FILE) writes it; it reads version, commit, epoch, command,
-# build (the homes' trees below it) and packed (the homes packed).
+# build (the homes' trees below it), packed (the homes packed) and made
+# (the files they and the source archive made).
 # buildinfo_read(FILE PREFIX) sets PREFIX_FIELD to each field's values.
 # buildinfo_depends(OUT PACKAGE...) sets OUT to this machine's lines for the
 # packages named, "PACKAGE (not installed)" for those it lacks.
@@ -112,6 +114,8 @@ function(buildinfo_packages out)
   find_program(DPKG_QUERY dpkg-query)
   if(DPKG_QUERY)
     execute_process(COMMAND ${DPKG_QUERY} -S ${paths} OUTPUT_VARIABLE owners ERROR_QUIET)
+    # PACKAGE[, PACKAGE...]: PATH, and diversions, which name no owner.
+    string(REGEX REPLACE "(^|\n)diversion [^\n]*" "" owners "${owners}")
     string(REGEX MATCHALL "(^|\n)[^:\n/][^\n]*: /" owners "${owners}")
     foreach(owner IN LISTS owners)
       string(REGEX REPLACE "^\n?(.*): /$" "\\1" owner "${owner}")
@@ -142,6 +146,9 @@ function(buildinfo_write file)
   string(APPEND text "Source-Date-Epoch: ${epoch}\n")
   string(APPEND text "Command: ${command}\n")
   string(APPEND text "Homes: ${packed}\n")
+  foreach(name IN LISTS made)
+    string(APPEND text "File: ${name}\n")
+  endforeach()
   string(APPEND text "Build-Architecture: ${arch}\n")
   string(APPEND text "CMake: ${CMAKE_VERSION}\n")
   foreach(name LANG LC_ALL TZ)

@@ -6,7 +6,8 @@
 # BUILDINFO and any of the others.
 # 1. Checks every file of DIR that SHA256SUMS names, and stops, naming each
 #    one that fails its line, before anything is built; a file that is not
-#    in DIR is left out, and named.
+#    in DIR is left out, and named, and so is one that BUILDINFO does not
+#    name, made by a hosted job on a machine of its own.
 # 2. Names each way this machine differs from BUILDINFO's: its tools'
 #    versions, CMake's, the architecture, the environment.
 # 3. Builds, in build/rebuild/, each home whose files are in DIR, with
@@ -64,14 +65,27 @@ if(absent)
   list(JOIN absent ", " names)
   message(STATUS "Not in ${release}, so not rebuilt: ${names}")
 endif()
-set(wanted ${here})
-list(REMOVE_ITEM wanted BUILDINFO)
-if(NOT wanted)
-  message(FATAL_ERROR "${release} holds no file of the release to rebuild")
-endif()
 
-# 2. This machine against BUILDINFO.
+# 2. This machine against BUILDINFO, which names the files that the release
+# command made; the others are the hosted jobs', made on machines of their
+# own, such as macOS.
 buildinfo_read(${release}/BUILDINFO info)
+set(wanted)
+set(elsewhere)
+foreach(name IN LISTS here)
+  if(name IN_LIST info_File)
+    list(APPEND wanted ${name})
+  elseif(NOT name STREQUAL "BUILDINFO")
+    list(APPEND elsewhere ${name})
+  endif()
+endforeach()
+if(elsewhere)
+  list(JOIN elsewhere ", " names)
+  message(STATUS "Not made by the release command that BUILDINFO records, so not rebuilt here: ${names}")
+endif()
+if(NOT wanted)
+  message(FATAL_ERROR "${release} holds no file that the release command made")
+endif()
 file(READ ${source}/CMakeLists.txt top)
 if(NOT top MATCHES "project\\([^)]*VERSION[ \t\r\n]+([0-9.]+)")
   message(FATAL_ERROR "${source}/CMakeLists.txt: project() names no version")
@@ -103,7 +117,7 @@ foreach(name LANG LC_ALL TZ)
       set(recorded "${CMAKE_MATCH_1}")
     endif()
   endforeach()
-  if(NOT "$ENV{${name}}" STREQUAL recorded)
+  if(NOT "$ENV{${name}}" STREQUAL "${recorded}")
     list(APPEND differences "Environment: ${name}=\"$ENV{${name}}\" here, \"${recorded}\" in BUILDINFO")
   endif()
 endforeach()
@@ -129,8 +143,9 @@ endif()
 # 3. The homes that make a wanted file, built and packed afresh.
 set(ENV{SOURCE_DATE_EPOCH} ${info_Source_Date_Epoch})
 homes(${source})
-if(NOT "${packed}" STREQUAL "${info_Homes}")
-  message(NOTICE "This source packs the homes ${packed}; BUILDINFO names ${info_Homes}")
+string(REPLACE ";" " " names "${packed}")
+if(NOT names STREQUAL info_Homes)
+  message(NOTICE "This source packs the homes ${names}; BUILDINFO names ${info_Homes}")
 endif()
 file(REMOVE_RECURSE ${work})
 set(made)

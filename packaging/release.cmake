@@ -127,6 +127,8 @@ file(COPY ${dir}/${archive} DESTINATION ${out})
 
 # How it was made, for whoever rebuilds it.
 include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
+set(made ${want})
+list(SORT made)
 buildinfo_write(${out}/BUILDINFO)
 list(APPEND want BUILDINFO)
 
