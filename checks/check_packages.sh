@@ -17,7 +17,7 @@ if ! "$cpack" --config "$build/CPackConfig.cmake" -C "$config" -B "$out" >"$out.
 fi
 
 fail=0
-made=$(cd "$out" && find . -maxdepth 1 -type f \( -name '*.tar.gz' -o -name '*.zip' -o -name '*.msi' -o -name '*.deb' \) |
+made=$(cd "$out" && find . -maxdepth 1 -type f \( -name '*.tar.gz' -o -name '*.zip' -o -name '*.msi' -o -name '*.deb' -o -name '*.rpm' \) |
   sed 's|^\./||' | sort)
 want=$(printf '%s\n' "$@" | sort)
 if [ "$made" != "$want" ]; then
@@ -56,6 +56,7 @@ for file in "$@"; do
     *.zip) gen=ZIP ;;
     *.msi) gen=MSI ;;
     *.deb) gen=DEB ;;
+    *.rpm) gen=RPM ;;
     *) echo "no check for a package named $file"; fail=1; continue ;;
   esac
   [ -f "$pkg" ] || continue
@@ -70,6 +71,31 @@ for file in "$@"; do
     holds "ProductVersion $version" "^ProductVersion[[:space:]]$version\$"
     contents=$(table Environment)
     holds "its folder on the system PATH" '=-\*PATH[[:space:]]\[~\];\[INSTALLDIR\]'
+  elif [ "$gen" = RPM ]; then
+    # rpm's listing in libarchive's columns, the package's own
+    # directories only, and the description its own.
+    entries_sound "$(rpm -qp --qf '[%{FILEMODES:perms} 1 %{FILEUSERNAME} %{FILEGROUPNAME} %{FILENAMES}\n]' "$pkg")"
+    contents=$(rpm -qpl "$pkg")
+    holds "/usr/bin/$bin" "^/usr/bin/$bin\$"
+    holds "the manual page" '^/usr/share/man/man1/duplicates_simple\.1\.gz$'
+    for doc in README.md LICENSE; do
+      holds "$doc" "^/usr/share/doc/[^/]+/$doc\$"
+    done
+    owned=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$pkg" | sed -n 's/^d[^ ]* //p')
+    if [ "$(grep -cvE '^/usr/share/doc/[^/]+$' <<<"$owned")" != 0 ]; then
+      echo "$(basename "$pkg") owns system directories: $(tr '\n' ' ' <<<"$owned")"
+      fail=1
+    fi
+    for field in License:MIT Version:$version; do
+      if [ "$(rpm -qp --qf "%{${field%%:*}}" "$pkg")" != "${field#*:}" ]; then
+        echo "$(basename "$pkg"): its ${field%%:*} is not ${field#*:}"
+        fail=1
+      fi
+    done
+    if ! rpm -qp --qf '%{DESCRIPTION}' "$pkg" | grep -q '^duplicates_simple counts'; then
+      echo "$(basename "$pkg"): not the package's own description"
+      fail=1
+    fi
   elif [ "$gen" = DEB ]; then
     contents=$(dpkg-deb -c "$pkg" | awk '{print $NF}') || { fail=1; continue; }
     name=$(dpkg-deb -f "$pkg" Package)_$(dpkg-deb -f "$pkg" Version)_$(dpkg-deb -f "$pkg" Architecture).deb
@@ -84,8 +110,9 @@ for file in "$@"; do
     program=$out/deb-program
     dpkg-deb --fsys-tarfile "$pkg" | tar -xOf - "./usr/bin/$bin" >"$program"
     needed=$("$readelf" -VW "$program" | grep -oE 'Name: GLIBC_[0-9.]+' | sed 's/.*GLIBC_//' | sort -V | tail -n 1)
-    if [ "$(dpkg-deb -f "$pkg" Depends)" != "libc6 (>= $needed)" ]; then
-      echo "$(basename "$pkg") depends on \"$(dpkg-deb -f "$pkg" Depends)\", not libc6 (>= $needed) alone, the highest GLIBC_ version its program uses"
+    libc=$(dpkg-deb -f "$pkg" Depends | grep -oE '(^|, )libc6[^,]*' | sed 's/^, //')
+    if [ "$libc" != "libc6 (>= $needed)" ]; then
+      echo "$(basename "$pkg") depends on \"$libc\", not libc6 (>= $needed), the highest GLIBC_ version its program uses"
       fail=1
     fi
     # A cross compiler's own packages are not on the system the .deb is for.

@@ -1,5 +1,5 @@
 # The packages that cpack makes, from a release build only: a .tar.gz, and
-# on Linux a .deb beside it; on Windows a .zip and an .msi. And the source
+# on Linux a .deb and an .rpm beside it; on Windows a .zip and an .msi. And the source
 # archive that package_source makes.
 
 set(CPACK_PACKAGE_VENDOR ${vendor})
@@ -103,6 +103,40 @@ if(CMAKE_CROSSCOMPILING AND DEB IN_LIST package_generators)
   endif()
 endif()
 
+# The .rpm, for Linux, made by rpmbuild (Debian's rpm). Like the .tar.gz it
+# carries the self-contained program where there is one: the dynamic one
+# needs glibc 2.34, which RHEL 8 and openSUSE Leap 15 lack. It owns only its
+# own directory, and every file carries the one time of the packages.
+# rpmbuild takes no space or macro character in its paths.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  find_program(RPMBUILD rpmbuild)
+  if(NOT RPMBUILD)
+    message(STATUS "No .rpm: it needs rpmbuild (rpm)")
+  elseif(NOT PROJECT_BINARY_DIR MATCHES "^[A-Za-z0-9_./+-]+$")
+    message(STATUS "No .rpm: rpmbuild takes no build tree whose path holds other than letters, digits and _./+-")
+  else()
+    list(APPEND package_generators RPM)
+  endif()
+endif()
+set(rpm_arch ${processor})
+if(processor STREQUAL "armv7l")
+  set(rpm_arch armv7hl)
+endif()
+set(CPACK_RPM_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpm_arch})
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP Applications/Text)
+set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _build_id_links none
+%define _binary_payload w9.gzdio
+%define __os_install_post %{nil}")
+
 # The Windows installer, made beside the .zip by windows/msi.cmake with
 # Debian's wixl and msibuild (msitools); faketime gives wixl the source's
 # time to stamp in place of the clock's. A 32-bit program installs into the
@@ -181,6 +215,9 @@ foreach(generator IN LISTS package_generators)
     list(APPEND package_files ${CPACK_DEBIAN_FILE_NAME})
   elseif(generator STREQUAL "TGZ")
     list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.tar.gz)
+  elseif(generator STREQUAL "RPM")
+    set(CPACK_RPM_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}.${rpm_arch}.rpm)
+    list(APPEND package_files ${CPACK_RPM_FILE_NAME})
   elseif(generator STREQUAL "ZIP")
     list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.zip)
   endif()

@@ -1,6 +1,8 @@
 # Run by cpack once it has installed a package's files, before it packs
 # them: every directory 0755, and every file 0755 where its owner may run
-# it and 0644 otherwise, whatever the packer's umask made of them.
+# it and 0644 otherwise, whatever the packer's umask made of them. For the
+# .rpm, whose rpmbuild only lowers later times to SOURCE_DATE_EPOCH, every
+# file is given that time itself.
 
 set(run_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(read_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -22,3 +24,7 @@ foreach(path IN LISTS paths)
     file(CHMOD ${path} PERMISSIONS ${read_mode})
   endif()
 endforeach()
+
+if(CPACK_GENERATOR STREQUAL "RPM" AND paths)
+  execute_process(COMMAND touch -h -d @$ENV{SOURCE_DATE_EPOCH} ${paths} COMMAND_ERROR_IS_FATAL ANY)
+endif()

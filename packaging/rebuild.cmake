@@ -66,9 +66,9 @@ if(absent)
   message(STATUS "Not in ${release}, so not rebuilt: ${names}")
 endif()
 
-# 2. This machine against BUILDINFO, which names the files that the release
-# command made; the others are the hosted jobs', made on machines of their
-# own, such as macOS.
+# 2. This machine against BUILDINFO, which names the files that the homes
+# made; the others are the hosted jobs', made on machines of their own such
+# as macOS, and the manifests, which the channels' checks hold to the files.
 buildinfo_read(${release}/BUILDINFO info)
 set(wanted)
 set(elsewhere)
@@ -81,16 +81,13 @@ foreach(name IN LISTS here)
 endforeach()
 if(elsewhere)
   list(JOIN elsewhere ", " names)
-  message(STATUS "Not made by the release command that BUILDINFO records, so not rebuilt here: ${names}")
+  message(STATUS "Not among the files that BUILDINFO says the homes made (a hosted job's, or a manifest), so not rebuilt here: ${names}")
 endif()
 if(NOT wanted)
   message(FATAL_ERROR "${release} holds no file that the release command made")
 endif()
-file(READ ${source}/CMakeLists.txt top)
-if(NOT top MATCHES "project\\([^)]*VERSION[ \t\r\n]+([0-9.]+)")
-  message(FATAL_ERROR "${source}/CMakeLists.txt: project() names no version")
-endif()
-set(version ${CMAKE_MATCH_1})
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
+project_facts(${source})
 if(NOT version STREQUAL info_Version)
   message(FATAL_ERROR "This source is of version ${version}, the release of ${info_Version}")
 endif()

@@ -1,14 +1,18 @@
 # The release in one command, run at the top of a clean checkout:
-#   cmake [-D TAG=vVERSION] -P packaging/release.cmake
+#   cmake [-D TAG=vVERSION] [-D URL=BASE] -P packaging/release.cmake
 # The homes are the configure presets of CMakePresets.json that inherit the
-# hidden preset "home", directly or through hidden presets. Builds and tests every home with its workflow
-# preset, in fresh trees, so that nothing of a home is packed before its
-# tests pass; then packs each home but those whose preset says
+# hidden preset "home", directly or through hidden presets (homes.cmake).
+# Builds and tests every home with its workflow preset, in fresh trees, so
+# that nothing of a home is packed before its tests pass; then packs each
+# home but those whose preset says
 # "vendor": {"duplicates_simple": {"packed": false}}, makes the source
 # archive, and leaves exactly the packages that the packed homes configured
 # (package_files.txt), the source archive, BUILDINFO (how it was made) and
-# their SHA256SUMS in build/release/. With TAG, the tag must be v and the project's version,
-# and name the commit checked out.
+# their SHA256SUMS in build/release/. With TAG, the tag must be v and the
+# project's version, and name the commit checked out. With URL, the address
+# of the directory that the files will be downloaded from, the manifests of
+# winget, Scoop, Homebrew and the AUR join them (channels.cmake), each
+# checked against the files by a check of its own.
 # Refuses before it removes anything; stops at the first home that fails,
 # naming it.
 
@@ -43,11 +47,11 @@ if(changed)
 endif()
 
 # The version, as project() in CMakeLists.txt names it.
-file(READ ${source}/CMakeLists.txt top)
-if(NOT top MATCHES "project\\([^)]*VERSION[ \t\r\n]+([0-9.]+)")
-  message(FATAL_ERROR "${source}/CMakeLists.txt: project() names no version")
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
+project_facts(${source})
+if(DEFINED URL AND NOT URL MATCHES "${release_url}")
+  message(FATAL_ERROR "URL must be an https:// address with no space, quote, $, ; or backslash: ${URL}")
 endif()
-set(version ${CMAKE_MATCH_1})
 if(DEFINED TAG AND NOT TAG STREQUAL "v${version}")
   message(FATAL_ERROR "The tag ${TAG} is not v${version}, the version in project()")
 endif()
@@ -84,6 +88,9 @@ set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 set(command "cmake")
 if(DEFINED TAG)
   string(APPEND command " -D TAG=${TAG}")
+endif()
+if(DEFINED URL)
+  string(APPEND command " -D URL=${URL}")
 endif()
 string(APPEND command " -P packaging/release.cmake")
 
@@ -132,6 +139,18 @@ list(SORT made)
 buildinfo_write(${out}/BUILDINFO)
 list(APPEND want BUILDINFO)
 
+# With URL, the manifests through which users install, made from these
+# very files for their addresses under URL.
+set(manifests)
+if(DEFINED URL)
+  message(STATUS "Release ${version}: the manifests of winget, Scoop, Homebrew and the AUR, for ${URL}")
+  run("the manifests" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -P ${CMAKE_CURRENT_LIST_DIR}/channels.cmake)
+  file(GLOB manifests LIST_DIRECTORIES false RELATIVE ${out} ${out}/*.yaml ${out}/*.json ${out}/*.rb ${out}/PKGBUILD)
+  list(APPEND want ${manifests})
+else()
+  message(STATUS "Release ${version}: no URL given, so no manifests for winget, Scoop, Homebrew and the AUR")
+endif()
+
 list(SORT want)
 file(GLOB files LIST_DIRECTORIES false RELATIVE ${out} ${out}/*)
 list(SORT files)
@@ -148,5 +167,30 @@ foreach(file IN LISTS files)
   string(APPEND sums "${sum}  ${file}\n")
 endforeach()
 file(WRITE ${out}/SHA256SUMS "${sums}")
+
+# Each channel's manifest checked against the files, by a check of its own.
+if(manifests)
+  set(checks ${source}/checks)
+  find_program(MSIINFO msiinfo)
+  find_program(RUBY ruby)
+  find_program(MAKEPKG makepkg)
+  find_program(BSDTAR bsdtar)
+  foreach(need "winget:MSIINFO:msiinfo (msitools)" "Homebrew:RUBY:ruby" "the AUR:MAKEPKG:makepkg"
+      "the AUR:BSDTAR:bsdtar (libarchive-tools)")
+    string(REPLACE ":" ";" need "${need}")
+    list(GET need 0 channel)
+    list(GET need 1 tool)
+    list(GET need 2 package)
+    if(NOT ${tool})
+      message(FATAL_ERROR "The release stopped: the check of ${channel}'s manifest needs ${package}")
+    endif()
+  endforeach()
+  run("the winget check" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -D VERSION=${version} -D MSIINFO=${MSIINFO}
+    -P ${checks}/check_winget.cmake)
+  run("the Scoop check" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -D VERSION=${version}
+    -P ${checks}/check_scoop.cmake)
+  run("the Homebrew check" bash ${checks}/check_homebrew.sh ${RUBY} ${out} ${URL} ${version})
+  run("the AUR check" bash ${checks}/check_aur.sh ${MAKEPKG} ${out} ${URL} ${version})
+endif()
 list(LENGTH files count)
 message(STATUS "Release ${version}: ${out} holds ${count} files and SHA256SUMS")

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Checks the .rpm as its users' systems take it: rpmlint reports no error
+# but the missing signature, which is the publisher's to add; installed
+# with rpm into an empty root, the program there prints the sentence,
+# self-contained where STATIC is yes; rpm -e then leaves no file.
+# usage: check_rpm.sh RPMLINT RPM READELF STATIC CONFIG PACKAGE [EMULATOR...]
+set -u
+rpmlint=$1 rpm=$2 readelf=$3 static=$4 config=$5 pkg=$6
+shift 6
+
+fail=0
+bad() {
+  echo "$(basename "$pkg"): $*"
+  fail=1
+}
+report=$("$rpmlint" -c "$config" "$pkg" 2>&1)
+if grep ': E: ' <<<"$report" | grep -qv ': E: no-signature$'; then
+  echo "$report"
+  bad "rpmlint reports errors"
+fi
+
+# In the root's own database, as a system keeps it. rpm changes its root
+# and sets the files' owners, which another user than root may do in a
+# user namespace of its own; Debian's rpm warns on standard error that it
+# is not Debian's package manager.
+as_root=()
+if [ "$(id -u)" != 0 ]; then
+  as_root=(unshare -r)
+fi
+root=$(mktemp -d)
+trap 'rm -rf "$root" "$root.log"' EXIT
+in_root() {
+  "${as_root[@]}" "$rpm" --root "$root" --dbpath /var/lib/rpm "$@" 2>"$root.log" ||
+    { cat "$root.log"; bad "rpm $1 failed"; }
+}
+in_root --initdb
+in_root -i --nodeps --ignorearch "$pkg"
+program=$root/usr/bin/duplicates_simple
+out=$("$@" "$program" </dev/null; echo "x$?")
+if [ "$out" != "3 duplicates found.x0" ]; then
+  bad "installed, the program printed \"${out%x*}\" with status ${out##*x}"
+fi
+if [ "$static" = yes ] && "$readelf" -lW "$program" | grep -q 'Requesting program interpreter'; then
+  bad "its program is not self-contained"
+fi
+in_root -e duplicates_simple
+left=$(cd "$root" && find . ! -type d ! -path './var/lib/rpm/*')
+[ -z "$left" ] || bad "rpm -e left $left"
+
+[ "$fail" -eq 0 ] && echo "$(basename "$pkg"): rpmlint finds no error but the signature; installed, ran, removed clean"
+exit "$fail"
