@@ -6,15 +6,7 @@
 #   cmake -D DIR=... -D URL=BASE -D VERSION=... -P check_scoop.cmake
 
 cmake_minimum_required(VERSION 3.25)
-set(base ${URL})
-if(NOT base MATCHES "/$")
-  string(APPEND base "/")
-endif()
-set(failures)
-macro(fail)
-  string(JOIN "" line ${ARGN})
-  list(APPEND failures "${line}")
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/manifest_check.cmake)
 
 set(file ${DIR}/duplicates_simple.json)
 if(NOT EXISTS ${file})
@@ -107,9 +99,6 @@ foreach(want 64bit 32bit)
   endif()
 endforeach()
 
-if(failures)
-  list(JOIN failures "\n  " failures)
-  message(FATAL_ERROR "The Scoop manifest is wrong:\n  ${failures}")
-endif()
+failed("The Scoop manifest is")
 list(JOIN archs ", " archs)
 message(STATUS "Scoop: duplicates_simple ${VERSION} for ${archs}, each the file's")

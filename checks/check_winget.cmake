@@ -7,15 +7,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 set(id DuplicatesSimple.duplicates_simple)
-set(base ${URL})
-if(NOT base MATCHES "/$")
-  string(APPEND base "/")
-endif()
-set(failures)
-macro(fail)
-  string(JOIN "" line ${ARGN})
-  list(APPEND failures "${line}")
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/manifest_check.cmake)
 
 # The value of a top-level field, KEY: VALUE, quotes taken off.
 function(field text key out)
@@ -161,9 +153,6 @@ foreach(want "x64 msi" "x86 msi" "x64 zip" "x86 zip")
   endif()
 endforeach()
 
-if(failures)
-  list(JOIN failures "\n  " failures)
-  message(FATAL_ERROR "The winget manifests are wrong:\n  ${failures}")
-endif()
+failed("The winget manifests are")
 list(LENGTH seen count)
 message(STATUS "winget: three manifests of ${id} ${VERSION}, ${count} installers, each the file's")

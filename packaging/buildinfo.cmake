@@ -16,7 +16,8 @@
 # (the files they and the source archive made).
 # buildinfo_read(FILE PREFIX) sets PREFIX_FIELD to each field's values.
 # buildinfo_depends(OUT PACKAGE...) sets OUT to this machine's lines for the
-# packages named, "PACKAGE (not installed)" for those it lacks.
+# packages named, "PACKAGE (not installed)" for those it lacks, and
+# buildinfo_architecture(OUT) to its architecture.
 
 function(buildinfo_depends out)
   set(lines)
@@ -128,17 +129,21 @@ function(buildinfo_packages out)
   set(${out} "${packages}" PARENT_SCOPE)
 endfunction()
 
+# The build machine's architecture, as Debian names it where it can.
+function(buildinfo_architecture out)
+  find_program(DPKG dpkg)
+  set(arch ${CMAKE_HOST_SYSTEM_PROCESSOR})
+  if(DPKG)
+    execute_process(COMMAND ${DPKG} --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
+  endif()
+  set(${out} ${arch} PARENT_SCOPE)
+endfunction()
+
 function(buildinfo_write file)
   buildinfo_files(files)
   buildinfo_packages(packages ${files})
   buildinfo_depends(depends ${packages})
-  set(arch)
-  find_program(DPKG dpkg)
-  if(DPKG)
-    execute_process(COMMAND ${DPKG} --print-architecture OUTPUT_VARIABLE arch OUTPUT_STRIP_TRAILING_WHITESPACE)
-  else()
-    set(arch ${CMAKE_HOST_SYSTEM_PROCESSOR})
-  endif()
+  buildinfo_architecture(arch)
   set(text "Format: 1\n")
   string(APPEND text "Source: duplicates_simple\n")
   string(APPEND text "Version: ${version}\n")

@@ -1,7 +1,8 @@
 # The project's facts, each read from the one place where it is written:
 # project_facts(SOURCE) sets version and summary as project() in
-# CMakeLists.txt names them, and vendor, the copyright holders as LICENSE
-# names them, who are the vendor of the packages and of the .exe; and
+# CMakeLists.txt names them, copyright, the licence's copyright line, and
+# vendor, the copyright holders it names, who are the vendor of the
+# packages and of the .exe; and
 # release_url, the form of an address that the release's files are
 # downloaded from, as the manifests name it: https:// for a release, file://
 # for a package manager's trial on this machine, and nothing that a shell,
@@ -18,6 +19,6 @@ macro(project_facts source)
     message(FATAL_ERROR "${source}/CMakeLists.txt: project() names no description")
   endif()
   set(summary ${CMAKE_MATCH_1})
-  file(STRINGS ${source}/LICENSE facts_copyright REGEX "^Copyright " LIMIT_COUNT 1)
-  string(REGEX REPLACE "^Copyright \\([Cc]\\) [0-9, -]+ " "" vendor "${facts_copyright}")
+  file(STRINGS ${source}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright \\([Cc]\\) [0-9, -]+ " "" vendor "${copyright}")
 endmacro()
