@@ -20,13 +20,10 @@ if grep ': E: ' <<<"$report" | grep -qv ': E: no-signature$'; then
 fi
 
 # In the root's own database, as a system keeps it. rpm changes its root
-# and sets the files' owners, which another user than root may do in a
-# user namespace of its own; Debian's rpm warns on standard error that it
-# is not Debian's package manager.
-as_root=()
-if [ "$(id -u)" != 0 ]; then
-  as_root=(unshare -r)
-fi
+# and sets the files' owners, which any user may do in a user namespace of
+# its own; Debian's rpm warns on standard error that it is not Debian's
+# package manager.
+as_root=(unshare -r)
 root=$(mktemp -d)
 trap 'rm -rf "$root" "$root.log"' EXIT
 in_root() {
