@@ -19,6 +19,9 @@
 # packages named, "PACKAGE (not installed)" for those it lacks, and
 # buildinfo_architecture(OUT) to its architecture.
 
+# The variables of the environment that it records.
+set(buildinfo_environment LANG LC_ALL TZ)
+
 function(buildinfo_depends out)
   set(lines)
   find_program(DPKG_QUERY dpkg-query)
@@ -156,7 +159,7 @@ function(buildinfo_write file)
   endforeach()
   string(APPEND text "Build-Architecture: ${arch}\n")
   string(APPEND text "CMake: ${CMAKE_VERSION}\n")
-  foreach(name LANG LC_ALL TZ)
+  foreach(name IN LISTS buildinfo_environment)
     if(DEFINED ENV{${name}})
       string(APPEND text "Environment: ${name}=$ENV{${name}}\n")
     endif()

@@ -19,9 +19,7 @@ project_facts(${source})
 if(NOT DEFINED DIR OR NOT DEFINED URL)
   message(FATAL_ERROR "usage: cmake -D DIR=DIR -D URL=BASE -P packaging/channels.cmake")
 endif()
-if(NOT URL MATCHES "${release_url}")
-  message(FATAL_ERROR "URL must be an https:// or file:// address with no space, quote, $, ; or backslash: ${URL}")
-endif()
+check_release_url(URL "${URL}")
 set(base ${URL})
 if(NOT base MATCHES "/$")
   string(APPEND base "/")
@@ -29,9 +27,7 @@ endif()
 # The project's page: HOMEPAGE where given, else the repository's where the
 # files are a GitHub release's, else the address of the files.
 if(DEFINED HOMEPAGE)
-  if(NOT HOMEPAGE MATCHES "${release_url}")
-    message(FATAL_ERROR "HOMEPAGE must be an https:// address with no space, quote, $, ; or backslash: ${HOMEPAGE}")
-  endif()
+  check_release_url(HOMEPAGE "${HOMEPAGE}")
   set(homepage ${HOMEPAGE})
 elseif(base MATCHES "^(https://github\\.com/[^/]+/[^/]+)/releases/download/")
   set(homepage ${CMAKE_MATCH_1})
@@ -76,7 +72,8 @@ foreach(pair IN LISTS windows)
   endif()
 endforeach()
 
-# The ProductCode and UpgradeCode of an .msi, read from its Property table.
+# The ProductCode, UpgradeCode and ProductVersion of an .msi, read from its
+# Property table; the version must be the project's.
 find_program(MSIINFO msiinfo)
 function(msi_codes msi)
   if(NOT MSIINFO)
@@ -90,6 +87,13 @@ function(msi_codes msi)
     endif()
     set(${code} ${CMAKE_MATCH_2} PARENT_SCOPE)
   endforeach()
+  if(NOT table MATCHES "(^|\n)ProductVersion\t([^\r\n]+)")
+    message(FATAL_ERROR "${msi} names no ProductVersion")
+  endif()
+  if(NOT CMAKE_MATCH_2 STREQUAL version)
+    message(FATAL_ERROR "${msi} is of version ${CMAKE_MATCH_2}, not ${version}")
+  endif()
+  set(ProductVersion ${CMAKE_MATCH_2} PARENT_SCOPE)
 endfunction()
 
 # winget: the x64 and x86 .msi, machine-wide, and the .zip files as
@@ -113,7 +117,7 @@ if(msis AND zips)
   AppsAndFeaturesEntries:
   - DisplayName: ${name}
     Publisher: ${vendor}
-    DisplayVersion: ${version}
+    DisplayVersion: ${ProductVersion}
     ProductCode: '${ProductCode}'
     UpgradeCode: '${UpgradeCode}'
 ")

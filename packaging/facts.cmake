@@ -1,13 +1,27 @@
-# The project's facts, each read from the one place where it is written:
+# The project's facts, each read from the one place where it is written,
+# and the forms of what is given from outside:
 # project_facts(SOURCE) sets version and summary as project() in
 # CMakeLists.txt names them, copyright, the licence's copyright line, and
 # vendor, the copyright holders it names, who are the vendor of the
-# packages and of the .exe; and
-# release_url, the form of an address that the release's files are
-# downloaded from, as the manifests name it: https:// for a release, file://
-# for a package manager's trial on this machine, and nothing that a shell,
-# Ruby or JSON would read otherwise.
-set(release_url "^(https|file)://[^] \t\r\n\"'`$\\;]+$")
+# packages and of the .exe.
+# check_release_url(NAME VALUE) fails unless VALUE is an address that the
+# manifests may name: https:// for a release, file:// for a package
+# manager's trial on this machine, and nothing that a shell, Ruby or JSON
+# would read otherwise.
+# check_source_date_epoch() fails unless SOURCE_DATE_EPOCH, where it is
+# set, is a whole number of seconds.
+
+function(check_release_url name value)
+  if(NOT value MATCHES "^(https|file)://[^] \t\r\n\"'`$\\;]+$")
+    message(FATAL_ERROR "${name} must be an https:// or file:// address with no space, quote, $, ; or backslash: ${value}")
+  endif()
+endfunction()
+
+function(check_source_date_epoch)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", not a whole number of seconds since 1970")
+  endif()
+endfunction()
 
 macro(project_facts source)
   file(READ ${source}/CMakeLists.txt facts_top)

@@ -1,6 +1,6 @@
 # The packages that cpack makes, from a release build only: a .tar.gz, and
-# on Linux a .deb and an .rpm beside it; on Windows a .zip and an .msi. And the source
-# archive that package_source makes.
+# on Linux a .deb and an .rpm beside it; on Windows a .zip and an .msi. And
+# the source archive that package_source makes.
 
 set(CPACK_PACKAGE_VENDOR ${vendor})
 set(CPACK_PACKAGE_CONTACT "duplicates_simple maintainers <maintainers@duplicates-simple.invalid>"
@@ -191,13 +191,8 @@ if(GIT_FOUND)
     message(NOTICE "${git_refused}")
   endif()
 endif()
-set(configured_epoch)
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(configured_epoch $ENV{SOURCE_DATE_EPOCH})
-  if(NOT configured_epoch MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"${configured_epoch}\", not a whole number of seconds since 1970")
-  endif()
-endif()
+check_source_date_epoch()
+set(configured_epoch $ENV{SOURCE_DATE_EPOCH})
 
 # The source archive, package_source: duplicates_simple-VERSION.tar.gz, made
 # by source_archive.cmake.

@@ -49,23 +49,40 @@ endif()
 # The version, as project() in CMakeLists.txt names it.
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 project_facts(${source})
-if(DEFINED URL AND NOT URL MATCHES "${release_url}")
-  message(FATAL_ERROR "URL must be an https:// address with no space, quote, $, ; or backslash: ${URL}")
-endif()
+check_source_date_epoch()
 if(DEFINED TAG AND NOT TAG STREQUAL "v${version}")
   message(FATAL_ERROR "The tag ${TAG} is not v${version}, the version in project()")
 endif()
 # The tag is there, and names the commit being released.
+execute_process(COMMAND ${GIT} rev-parse HEAD WORKING_DIRECTORY ${source}
+  OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 if(DEFINED TAG)
   execute_process(COMMAND ${GIT} rev-parse --verify --quiet "refs/tags/${TAG}^{commit}" WORKING_DIRECTORY ${source}
     OUTPUT_VARIABLE tagged OUTPUT_STRIP_TRAILING_WHITESPACE)
-  execute_process(COMMAND ${GIT} rev-parse HEAD WORKING_DIRECTORY ${source}
-    OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   if(NOT tagged)
     message(FATAL_ERROR "There is no tag ${TAG} in this checkout")
-  elseif(NOT tagged STREQUAL head)
-    message(FATAL_ERROR "The tag ${TAG} names the commit ${tagged}, not ${head}, the one checked out")
+  elseif(NOT tagged STREQUAL commit)
+    message(FATAL_ERROR "The tag ${TAG} names the commit ${tagged}, not ${commit}, the one checked out")
   endif()
+endif()
+
+# With URL, the manifests' address, and the tools of their checks.
+if(DEFINED URL)
+  check_release_url(URL "${URL}")
+  find_program(MSIINFO msiinfo)
+  find_program(RUBY ruby)
+  find_program(MAKEPKG makepkg)
+  find_program(BSDTAR bsdtar)
+  foreach(need "winget:MSIINFO:msiinfo (msitools)" "Homebrew:RUBY:ruby" "the AUR:MAKEPKG:makepkg"
+      "the AUR:BSDTAR:bsdtar (libarchive-tools)")
+    string(REPLACE ":" ";" need "${need}")
+    list(GET need 0 channel)
+    list(GET need 1 tool)
+    list(GET need 2 package)
+    if(NOT ${tool})
+      message(FATAL_ERROR "The check of ${channel}'s manifest needs ${package}")
+    endif()
+  endforeach()
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
@@ -73,13 +90,8 @@ homes(${source})
 
 # One time for every file of every home, recorded in BUILDINFO: the one
 # given, else the commit's.
-execute_process(COMMAND ${GIT} rev-parse HEAD WORKING_DIRECTORY ${source}
-  OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch $ENV{SOURCE_DATE_EPOCH})
-  if(NOT epoch MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"${epoch}\", not a whole number of seconds since 1970")
-  endif()
 else()
   execute_process(COMMAND ${GIT} log -1 --format=%ct WORKING_DIRECTORY ${source}
     OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -171,20 +183,6 @@ file(WRITE ${out}/SHA256SUMS "${sums}")
 # Each channel's manifest checked against the files, by a check of its own.
 if(manifests)
   set(checks ${source}/checks)
-  find_program(MSIINFO msiinfo)
-  find_program(RUBY ruby)
-  find_program(MAKEPKG makepkg)
-  find_program(BSDTAR bsdtar)
-  foreach(need "winget:MSIINFO:msiinfo (msitools)" "Homebrew:RUBY:ruby" "the AUR:MAKEPKG:makepkg"
-      "the AUR:BSDTAR:bsdtar (libarchive-tools)")
-    string(REPLACE ":" ";" need "${need}")
-    list(GET need 0 channel)
-    list(GET need 1 tool)
-    list(GET need 2 package)
-    if(NOT ${tool})
-      message(FATAL_ERROR "The release stopped: the check of ${channel}'s manifest needs ${package}")
-    endif()
-  endforeach()
   run("the winget check" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -D VERSION=${version} -D MSIINFO=${MSIINFO}
     -P ${checks}/check_winget.cmake)
   run("the Scoop check" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -D VERSION=${version}
