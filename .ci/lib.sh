@@ -12,3 +12,26 @@ need_work() {
     exit 1
   fi
 }
+
+# Makes in DIR what a publisher keeps, for this run only: an OpenPGP key
+# without passphrase in DIR/gnupg, whose fingerprint goes to DIR/fingerprint,
+# and a code-signing certificate issued by a CA of its own (DIR/ca.pem) in
+# DIR/signer.pfx, whose password goes to DIR/password. The key's time is the
+# epoch's start, so that it may sign at any SOURCE_DATE_EPOCH.
+make_keys() {
+  local dir=$1 name=${2:-duplicates_simple test}
+  mkdir -p "$dir/gnupg" && chmod 700 "$dir" "$dir/gnupg"
+  GNUPGHOME=$dir/gnupg gpg --batch --quiet --faked-system-time 1! --passphrase '' \
+    --quick-gen-key "$name <test@duplicates-simple.invalid>" rsa3072 sign never 2>/dev/null
+  GNUPGHOME=$dir/gnupg gpg --batch --with-colons --list-secret-keys |
+    sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1 >"$dir/fingerprint"
+  openssl rand -hex 16 >"$dir/password"
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$dir/ca.key" -out "$dir/ca.pem" -days 30 \
+    -subj "/CN=$name CA" -addext basicConstraints=critical,CA:true -addext keyUsage=critical,keyCertSign 2>/dev/null
+  openssl req -newkey rsa:2048 -nodes -keyout "$dir/signer.key" -out "$dir/signer.csr" -subj "/CN=$name" 2>/dev/null
+  printf 'basicConstraints=CA:false\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' >"$dir/signer.ext"
+  openssl x509 -req -in "$dir/signer.csr" -CA "$dir/ca.pem" -CAkey "$dir/ca.key" -set_serial 2 -days 30 \
+    -extfile "$dir/signer.ext" -out "$dir/signer.pem" 2>/dev/null
+  openssl pkcs12 -export -inkey "$dir/signer.key" -in "$dir/signer.pem" -certfile "$dir/ca.pem" \
+    -out "$dir/signer.pfx" -passout "file:$dir/password"
+}

@@ -2,7 +2,8 @@
 # Checks the .rpm as its users' systems take it: rpmlint reports no error
 # but the missing signature, which is the publisher's to add; installed
 # with rpm into an empty root, the program there prints the sentence,
-# self-contained where STATIC is yes; rpm -e then leaves no file.
+# self-contained where STATIC is yes, and then requiring nothing; rpm -e
+# then leaves no file.
 # usage: check_rpm.sh RPMLINT RPM READELF STATIC CONFIG PACKAGE [EMULATOR...]
 set -u
 rpmlint=$1 rpm=$2 readelf=$3 static=$4 config=$5 pkg=$6
@@ -17,6 +18,12 @@ report=$("$rpmlint" -c "$config" "$pkg" 2>&1)
 if grep ': E: ' <<<"$report" | grep -qv ': E: no-signature$'; then
   echo "$report"
   bad "rpmlint reports errors"
+fi
+
+# A self-contained program requires nothing but rpm's own features.
+if [ "$static" = yes ]; then
+  needs=$("$rpm" -qp --requires "$pkg" 2>/dev/null | grep -v '^rpmlib(')
+  [ -z "$needs" ] || bad "its self-contained program requires $(tr '\n' ' ' <<<"$needs")"
 fi
 
 # In the root's own database, as a system keeps it. rpm changes its root

@@ -86,10 +86,16 @@ else()
 endif()
 set(again ${CPACK_TOPLEVEL_DIRECTORY}/as-root)
 file(REMOVE_RECURSE ${again})
-# The name and version as this cpack had them, which its caller may have
-# set on the command line.
+# The name, version and signing as this cpack had them, which its caller
+# may have set on the command line.
+set(signing)
+foreach(name CPACK_AUTHENTICODE CPACK_AUTHENTICODE_TIMESTAMP_URL CPACK_AUTHENTICODE_SIGNATURES CPACK_AUTHENTICODE_THUMBPRINT)
+  if(${name})
+    list(APPEND signing -D ${name}=${${name}})
+  endif()
+endforeach()
 execute_process(COMMAND ${FAKEROOT} ${CMAKE_CPACK_COMMAND} --config ${config} -G ${CPACK_GENERATOR} -B ${again}
-    -D CPACK_PACKAGE_FILE_NAME=${CPACK_PACKAGE_FILE_NAME} -D CPACK_PACKAGE_VERSION=${CPACK_PACKAGE_VERSION}
+    -D CPACK_PACKAGE_FILE_NAME=${CPACK_PACKAGE_FILE_NAME} -D CPACK_PACKAGE_VERSION=${CPACK_PACKAGE_VERSION} ${signing}
   RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(failed)
   message(FATAL_ERROR "cpack under fakeroot failed:\n${log}")

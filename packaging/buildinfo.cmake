@@ -8,8 +8,8 @@
 #   Installed-Build-Depends                              every Debian package,
 #     as PACKAGE:ARCH (= VERSION), that holds a tool, a library or a file
 #     that went into the packages: each home's compiler, its internals and
-#     its C and C++ libraries, the binutils, and the packing tools with the
-#     libraries they load
+#     its C and C++ libraries, the binutils, and the packing and signing
+#     tools with the libraries they load
 #
 # buildinfo_write(FILE) writes it; it reads version, commit, epoch, command,
 # build (the homes' trees below it), packed (the homes packed) and made
@@ -77,7 +77,7 @@ function(buildinfo_files out)
     endforeach()
   endforeach()
   set(packers ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND})
-  foreach(tool gzip dpkg-shlibdeps wixl msibuild faketime fakeroot git)
+  foreach(tool gzip dpkg-shlibdeps wixl msibuild faketime fakeroot git osslsigncode)
     unset(found)
     find_program(found ${tool} NO_CACHE)
     if(found)

@@ -128,6 +128,11 @@ set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpm_arch})
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP Applications/Text)
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# The self-contained program needs nothing, yet rpm's generator would have
+# it require rtld(GNU_HASH), which glibc alone provides.
+if(STATIC_PROGRAM)
+  set(CPACK_RPM_PACKAGE_AUTOREQ OFF)
+endif()
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define _buildhost reproducible
@@ -172,6 +177,8 @@ if(WIN32)
   list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/zip_entries.cmake)
 endif()
 if(WIN32)
+  # Signed where cpack is told how (windows/authenticode.cmake).
+  list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/sign_programs.cmake)
   find_program(WIXL wixl)
   find_program(MSIBUILD msibuild)
   find_program(FAKETIME faketime)

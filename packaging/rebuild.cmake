@@ -12,6 +12,10 @@
 #    versions, CMake's, the architecture, the environment.
 # 3. Builds, in build/rebuild/, each home whose files are in DIR, with
 #    BUILDINFO's SOURCE_DATE_EPOCH, and packs it; the source archive too.
+#    As no rebuilder has the keys, the release's own signatures are
+#    attached to the rebuilt files (signatures.cmake): the Authenticode
+#    signature of each Windows program and .msi, and an .rpm's signature
+#    header.
 # 4. Ends in one line that every file is identical, or fails naming each one
 #    that differs, with diffoscope's summary where diffoscope is found.
 
@@ -20,6 +24,7 @@ get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(work ${source}/build/rebuild)
 include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/signatures.cmake)
 
 if(NOT DEFINED RELEASE)
   message(FATAL_ERROR "usage: cmake -D RELEASE=DIR -P packaging/rebuild.cmake, DIR holding SHA256SUMS and BUILDINFO")
@@ -168,7 +173,9 @@ foreach(home IN LISTS packed)
   endif()
   message(STATUS "Rebuilding ${home}")
   run("building ${home}" ${CMAKE_COMMAND} --build ${tree} --config Release)
-  run("packing ${home}" ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -C Release -B ${tree}/packages)
+  signatures_take(${release} ${tree}/signatures ${files})
+  run("packing ${home}" ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -C Release -B ${tree}/packages
+    -D CPACK_AUTHENTICODE_SIGNATURES=${tree}/signatures)
   foreach(file IN LISTS files)
     list(APPEND made ${tree}/packages/${file})
   endforeach()
@@ -198,14 +205,16 @@ foreach(name IN LISTS wanted)
     list(APPEND differ "${name}: no home of this source makes it")
     continue()
   endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${release}/${name} ${rebuilt} RESULT_VARIABLE different)
+  set(theirs ${release}/${name})
+  signatures_rpm(${theirs} ${rebuilt} ${work}/signed rebuilt)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${theirs} ${rebuilt} RESULT_VARIABLE different)
   if(NOT different)
     math(EXPR same "${same} + 1")
     continue()
   endif()
   set(summary)
   if(DIFFOSCOPE)
-    execute_process(COMMAND ${DIFFOSCOPE} --text - --max-text-report-size 4000 ${release}/${name} ${rebuilt}
+    execute_process(COMMAND ${DIFFOSCOPE} --text - --max-text-report-size 4000 ${theirs} ${rebuilt}
       OUTPUT_VARIABLE summary ERROR_QUIET)
     string(STRIP "${summary}" summary)
     string(PREPEND summary "\n")

@@ -1,5 +1,6 @@
 # The release in one command, run at the top of a clean checkout:
-#   cmake [-D TAG=vVERSION] [-D URL=BASE] -P packaging/release.cmake
+#   cmake [-D TAG=vVERSION] [-D URL=BASE] [-D SIGN=FINGERPRINT]
+#     [-D AUTHENTICODE=FILE.pfx [-D TIMESTAMP_URL=URL]] -P packaging/release.cmake
 # The homes are the configure presets of CMakePresets.json that inherit the
 # hidden preset "home", directly or through hidden presets (homes.cmake).
 # Builds and tests every home with its workflow preset, in fresh trees, so
@@ -12,7 +13,8 @@
 # project's version, and name the commit checked out. With URL, the address
 # of the directory that the files will be downloaded from, the manifests of
 # winget, Scoop, Homebrew and the AUR join them (channels.cmake), each
-# checked against the files by a check of its own.
+# checked against the files by a check of its own. With SIGN and
+# AUTHENTICODE, the signatures of sign.cmake.
 # Refuses before it removes anything; stops at the first home that fails,
 # naming it.
 
@@ -97,6 +99,8 @@ else()
     OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 endif()
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
+signing_check()
 set(command "cmake")
 if(DEFINED TAG)
   string(APPEND command " -D TAG=${TAG}")
@@ -104,6 +108,12 @@ endif()
 if(DEFINED URL)
   string(APPEND command " -D URL=${URL}")
 endif()
+foreach(name SIGN AUTHENTICODE TIMESTAMP_URL)
+  if(DEFINED ${name})
+    get_filename_component(value "${${name}}" NAME)
+    string(APPEND command " -D ${name}=${value}")
+  endif()
+endforeach()
 string(APPEND command " -P packaging/release.cmake")
 
 file(REMOVE_RECURSE ${out} ${build}/release-packages)
@@ -123,7 +133,7 @@ set(want)
 foreach(home IN LISTS packed)
   message(STATUS "Release ${version}: packing ${home}")
   set(dir ${build}/release-packages/${home})
-  run("packing ${home}" ${CMAKE_CPACK_COMMAND} --config ${build}/${home}/CPackConfig.cmake -C Release -B ${dir})
+  run("packing ${home}" ${CMAKE_CPACK_COMMAND} --config ${build}/${home}/CPackConfig.cmake -C Release -B ${dir} ${signing_cpack})
   file(STRINGS ${build}/${home}/package_files.txt files)
   foreach(file IN LISTS files)
     if(file IN_LIST want)
@@ -143,6 +153,7 @@ run("the source archive" ${CMAKE_CPACK_COMMAND} --config ${build}/${first}/CPack
 file(GLOB archive LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*.tar.gz)
 list(APPEND want ${archive})
 file(COPY ${dir}/${archive} DESTINATION ${out})
+signing_rpms(${out} ${want})
 
 # How it was made, for whoever rebuilds it.
 include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
@@ -150,6 +161,10 @@ set(made ${want})
 list(SORT made)
 buildinfo_write(${out}/BUILDINFO)
 list(APPEND want BUILDINFO)
+if(DEFINED SIGN)
+  signing_key(${out})
+  list(APPEND want ${signing_key_file})
+endif()
 
 # With URL, the manifests through which users install, made from these
 # very files for their addresses under URL.
@@ -179,6 +194,7 @@ foreach(file IN LISTS files)
   string(APPEND sums "${sum}  ${file}\n")
 endforeach()
 file(WRITE ${out}/SHA256SUMS "${sums}")
+signing_sums(${out})
 
 # Each channel's manifest checked against the files, by a check of its own.
 if(manifests)

@@ -69,4 +69,6 @@ execute_process(COMMAND ${CPACK_MSI_MSIBUILD} ${out}
 if(failed OR log)
   message(FATAL_ERROR "msibuild could not finish ${out}:\n${log}")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/authenticode.cmake)
+authenticode(${out})
 message(STATUS "Package: ${out}")
