@@ -12,7 +12,8 @@ sentence on standard output, with no line ending. It reads no input of any
 kind and always exits with status 0.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/permissions.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/restore_manifests.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/restore_manifests.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/deb_members.cmake)
 # Every archive entry is root's, whoever packs: CMake 4.3 and later do it
 # with these, archive_owner.cmake does it for earlier ones.
 set(CPACK_ARCHIVE_UID 0)
