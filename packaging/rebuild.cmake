@@ -136,6 +136,7 @@ endif()
 
 # 3. The homes that make a wanted file, built and packed afresh.
 set(ENV{SOURCE_DATE_EPOCH} ${info_Source_Date_Epoch})
+check_source_date_epoch()
 homes(${source})
 string(REPLACE ";" " " names "${packed}")
 if(NOT names STREQUAL info_Homes)
