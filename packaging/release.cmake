@@ -45,6 +45,11 @@ execute_process(COMMAND ${GIT} status --porcelain --untracked-files=no WORKING_D
 if(changed)
   message(FATAL_ERROR "The work tree differs from the last commit; commit or stash first:\n${changed}")
 endif()
+hidden_files(${GIT} ${source})
+if(hidden)
+  list(JOIN hidden "\n  " hidden)
+  message(FATAL_ERROR "git status does not show every edit of the work tree:\n  ${hidden}")
+endif()
 
 # The version, as project() in CMakeLists.txt names it.
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
@@ -87,6 +92,8 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
 homes(${source})
+include(${CMAKE_CURRENT_LIST_DIR}/packer.cmake)
+check_packer("The release")
 
 # One time for every file of every home, recorded in BUILDINFO: the one
 # given, else the commit's.
