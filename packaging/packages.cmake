@@ -108,15 +108,21 @@ endif()
 # carries the self-contained program where there is one: the dynamic one
 # needs glibc 2.34, which RHEL 8 and openSUSE Leap 15 lack. It owns only its
 # own directory, and every file carries the one time of the packages.
-# rpmbuild takes no space or macro character in its paths.
+# rpmbuild's database and scripts stay in its tree, out of the packer's
+# home and /var/tmp. rpmbuild takes no space or shell character in its paths, which cpack
+# then avoids through a link (cpack_config.cmake.in). The reason for no .rpm
+# is the rpm check's too, should a build require it.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_program(RPMBUILD rpmbuild)
+  set(no_rpm)
   if(NOT RPMBUILD)
-    message(STATUS "No .rpm: it needs rpmbuild (rpm)")
-  elseif(NOT PROJECT_BINARY_DIR MATCHES "^[A-Za-z0-9_./+-]+$")
-    message(STATUS "No .rpm: rpmbuild takes no build tree whose path holds other than letters, digits and _./+-")
+    set(no_rpm "it needs rpmbuild (rpm)")
   else()
     list(APPEND package_generators RPM)
+  endif()
+  if(no_rpm)
+    message(STATUS "No .rpm: ${no_rpm}")
+    set_property(GLOBAL APPEND PROPERTY tests_left_out "rpm (no .rpm: ${no_rpm})")
   endif()
 endif()
 set(rpm_arch ${processor})
@@ -132,6 +138,8 @@ set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define _buildhost reproducible
+%define _dbpath %{_topdir}/rpmdb
+%define _tmppath %{_topdir}/tmp
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _build_id_links none

@@ -16,6 +16,8 @@
 #    that differs, with diffoscope's summary where diffoscope is found.
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
+check_pack_path("The rebuild" "${CMAKE_CURRENT_LIST_DIR}")
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(work ${source}/build/rebuild)
 include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
@@ -142,7 +144,6 @@ string(REPLACE ";" " " names "${packed}")
 if(NOT names STREQUAL info_Homes)
   message(NOTICE "This source packs the homes ${names}; BUILDINFO names ${info_Homes}")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/packer.cmake)
 check_packer("The rebuild")
 file(REMOVE_RECURSE ${work})
 set(made)

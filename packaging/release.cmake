@@ -17,6 +17,8 @@
 # naming it.
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
+check_pack_path("The release" "${CMAKE_CURRENT_LIST_DIR}")
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(build ${source}/build)
 set(out ${build}/release)
@@ -92,7 +94,6 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
 homes(${source})
-include(${CMAKE_CURRENT_LIST_DIR}/packer.cmake)
 check_packer("The release")
 
 # One time for every file of every home, recorded in BUILDINFO: the one
