@@ -9,8 +9,8 @@
 #   Installed-Build-Depends                              every Debian package,
 #     as PACKAGE:ARCH (= VERSION), that holds a tool, a library or a file
 #     that went into the packages: each home's compiler, its internals and
-#     its C and C++ libraries, the binutils, and the packing tools (rpmbuild
-#     among them) with the libraries they load
+#     its C and C++ libraries, the binutils, and the packing tools (dd and
+#     rpmbuild among them) with the libraries they load
 #
 # buildinfo_write(FILE) writes it; it reads version, commit, epoch, command,
 # build (the homes' trees below it), packed (the homes packed) and made
@@ -78,7 +78,7 @@ function(buildinfo_files out)
     endforeach()
   endforeach()
   set(packers ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND})
-  foreach(tool gzip dpkg-shlibdeps rpmbuild wixl msibuild faketime fakeroot git)
+  foreach(tool gzip dd dpkg-shlibdeps rpmbuild wixl msibuild faketime fakeroot git)
     unset(found)
     find_program(found ${tool} NO_CACHE)
     if(found)
