@@ -63,6 +63,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     list(APPEND package_generators DEB)
   else()
     message(STATUS "No .deb: it needs dpkg-shlibdeps (dpkg-dev) to name the libraries it depends on")
+    set_property(GLOBAL APPEND PROPERTY tests_left_out "lintian (no .deb: it needs dpkg-shlibdeps, of Debian's package dpkg-dev)")
   endif()
   compressed(changelog)
   install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
@@ -84,6 +85,8 @@ if(DEB IN_LIST package_generators)
   endif()
   if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     message(STATUS "No .deb: dpkg-architecture (dpkg-dev) does not name the Debian architecture of ${machine}")
+    set_property(GLOBAL APPEND PROPERTY tests_left_out
+      "lintian (no .deb: dpkg-architecture, of Debian's package dpkg-dev, does not name the architecture of ${machine})")
     list(REMOVE_ITEM package_generators DEB)
   endif()
 endif()
@@ -109,20 +112,17 @@ endif()
 # needs glibc 2.34, which RHEL 8 and openSUSE Leap 15 lack. It owns only its
 # own directory, and every file carries the one time of the packages.
 # rpmbuild's database and scripts stay in its tree, out of the packer's
-# home and /var/tmp. rpmbuild takes no space or shell character in its paths, which cpack
-# then avoids through a link (cpack_config.cmake.in). The reason for no .rpm
-# is the rpm check's too, should a build require it.
+# home and /var/tmp. rpmbuild takes no space or shell character in its
+# paths, which cpack avoids through a link (cpack_config.cmake.in). Where a
+# package is not made, the reason is also that of the checks that read it,
+# should a build require them.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_program(RPMBUILD rpmbuild)
-  set(no_rpm)
-  if(NOT RPMBUILD)
-    set(no_rpm "it needs rpmbuild (rpm)")
-  else()
+  if(RPMBUILD)
     list(APPEND package_generators RPM)
-  endif()
-  if(no_rpm)
-    message(STATUS "No .rpm: ${no_rpm}")
-    set_property(GLOBAL APPEND PROPERTY tests_left_out "rpm (no .rpm: ${no_rpm})")
+  else()
+    message(STATUS "No .rpm: it needs rpmbuild (rpm)")
+    set_property(GLOBAL APPEND PROPERTY tests_left_out "rpm (no .rpm: it needs rpmbuild, of Debian's package rpm)")
   endif()
 endif()
 set(rpm_arch ${processor})
