@@ -3,13 +3,14 @@
 # several values repeated, so that two records diff line by line.
 #   Source, Version, Commit, Source-Date-Epoch, Command   what was built, how
 #   Homes, File                          the homes packed, the files they made
+#   Home-Files                  each packed home and the files that it packs
 #   Build-Architecture, CMake                            where, with what
 #   Environment                                          the locale and zone
 #   Installed-Build-Depends                              every Debian package,
 #     as PACKAGE:ARCH (= VERSION), that holds a tool, a library or a file
 #     that went into the packages: each home's compiler, its internals and
 #     its C and C++ libraries, the binutils, and the packing and signing
-#     tools with the libraries they load
+#     tools (dd and rpmbuild among them) with the libraries they load
 #
 # buildinfo_write(FILE) writes it; it reads version, commit, epoch, command,
 # build (the homes' trees below it), packed (the homes packed) and made
@@ -77,7 +78,7 @@ function(buildinfo_files out)
     endforeach()
   endforeach()
   set(packers ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND})
-  foreach(tool gzip dpkg-shlibdeps wixl msibuild faketime fakeroot git osslsigncode)
+  foreach(tool gzip dd dpkg-shlibdeps rpmbuild wixl msibuild faketime fakeroot git osslsigncode)
     unset(found)
     find_program(found ${tool} NO_CACHE)
     if(found)
@@ -85,6 +86,17 @@ function(buildinfo_files out)
     endif()
   endforeach()
   list(APPEND files ${packers})
+  # rpmbuild's own settings (rpm-common), which shape every .rpm.
+  unset(found)
+  find_program(found rpmbuild NO_CACHE)
+  if(found)
+    execute_process(COMMAND ${found} --eval "%{_rpmconfigdir}" OUTPUT_VARIABLE dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    foreach(file ${dir}/macros ${dir}/rpmrc)
+      if(IS_ABSOLUTE "${file}" AND EXISTS "${file}")
+        list(APPEND files ${file})
+      endif()
+    endforeach()
+  endif()
   # The libraries the packing tools load, such as libarchive, zlib, libgcab.
   find_program(LDD ldd)
   if(LDD)
@@ -156,6 +168,10 @@ function(buildinfo_write file)
   string(APPEND text "Homes: ${packed}\n")
   foreach(name IN LISTS made)
     string(APPEND text "File: ${name}\n")
+  endforeach()
+  foreach(home IN LISTS packed)
+    file(STRINGS ${build}/${home}/package_files.txt files)
+    string(APPEND text "Home-Files: ${home} ${files}\n")
   endforeach()
   string(APPEND text "Build-Architecture: ${arch}\n")
   string(APPEND text "CMake: ${CMAKE_VERSION}\n")

@@ -5,6 +5,9 @@
 #   refused  git refuses the checkout, as it does one that another user owns;
 #   none     DIR is in no checkout;
 # and checkout_why to a line that says so, with the remedy git names.
+# hidden_files(GIT DIR) sets hidden to a line for each tracked file whose
+# edits git status does not show, as --skip-worktree and --assume-unchanged
+# hide them (git ls-files -v tags them S, or in lower case).
 
 function(checkout_state git dir)
   # --show-cdup answers nothing at the top; the top's path is for messages
@@ -33,4 +36,21 @@ function(checkout_state git dir)
   set(checkout ${state} PARENT_SCOPE)
   set(checkout_top ${top} PARENT_SCOPE)
   set(checkout_why "${why}" PARENT_SCOPE)
+endfunction()
+
+function(hidden_files git dir)
+  execute_process(COMMAND ${git} ls-files -v WORKING_DIRECTORY ${dir}
+    OUTPUT_VARIABLE listed COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "(^|\n)[Sa-z] [^\n]+" tagged "${listed}")
+  set(lines)
+  foreach(line IN LISTS tagged)
+    string(STRIP "${line}" line)
+    string(SUBSTRING "${line}" 2 -1 file)
+    if(line MATCHES "^S ")
+      list(APPEND lines "${file} is marked --skip-worktree: git update-index --no-skip-worktree ${file}")
+    else()
+      list(APPEND lines "${file} is marked --assume-unchanged: git update-index --no-assume-unchanged ${file}")
+    endif()
+  endforeach()
+  set(hidden "${lines}" PARENT_SCOPE)
 endfunction()

@@ -9,7 +9,8 @@
 # manager's trial on this machine, and nothing that a shell, Ruby or JSON
 # would read otherwise.
 # check_source_date_epoch() fails unless SOURCE_DATE_EPOCH, where it is
-# set, is a whole number of seconds.
+# set, is a whole number of seconds that every package's format holds: from
+# 1980, a .zip's first time, to 2038-01-19, the last of rpm's 32-bit times.
 
 function(check_release_url name value)
   if(NOT value MATCHES "^(https|file)://[^] \t\r\n\"'`$\\;]+$")
@@ -20,6 +21,12 @@ endfunction()
 function(check_source_date_epoch)
   if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", not a whole number of seconds since 1970")
+  endif()
+  string(LENGTH "$ENV{SOURCE_DATE_EPOCH}" digits)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH} AND (digits GREATER 10 OR "$ENV{SOURCE_DATE_EPOCH}" LESS 315532800
+      OR "$ENV{SOURCE_DATE_EPOCH}" GREATER 2147483647))
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is $ENV{SOURCE_DATE_EPOCH}, outside 315532800 (1980-01-01, a .zip's first time) "
+      "to 2147483647 (2038-01-19, the last of rpm's 32-bit times)")
   endif()
 endfunction()
 

@@ -12,7 +12,8 @@ sentence on standard output, with no line ending. It reads no input of any
 kind and always exits with status 0.]])
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/permissions.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/restore_manifests.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/restore_manifests.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/deb_members.cmake)
 # Every archive entry is root's, whoever packs: CMake 4.3 and later do it
 # with these, archive_owner.cmake does it for earlier ones.
 set(CPACK_ARCHIVE_UID 0)
@@ -62,6 +63,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     list(APPEND package_generators DEB)
   else()
     message(STATUS "No .deb: it needs dpkg-shlibdeps (dpkg-dev) to name the libraries it depends on")
+    set_property(GLOBAL APPEND PROPERTY tests_left_out "lintian (no .deb: it needs dpkg-shlibdeps, of Debian's package dpkg-dev)")
   endif()
   compressed(changelog)
   install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
@@ -83,6 +85,8 @@ if(DEB IN_LIST package_generators)
   endif()
   if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
     message(STATUS "No .deb: dpkg-architecture (dpkg-dev) does not name the Debian architecture of ${machine}")
+    set_property(GLOBAL APPEND PROPERTY tests_left_out
+      "lintian (no .deb: dpkg-architecture, of Debian's package dpkg-dev, does not name the architecture of ${machine})")
     list(REMOVE_ITEM package_generators DEB)
   endif()
 endif()
@@ -107,15 +111,18 @@ endif()
 # carries the self-contained program where there is one: the dynamic one
 # needs glibc 2.34, which RHEL 8 and openSUSE Leap 15 lack. It owns only its
 # own directory, and every file carries the one time of the packages.
-# rpmbuild takes no space or macro character in its paths.
+# rpmbuild's database and scripts stay in its tree, out of the packer's
+# home and /var/tmp. rpmbuild takes no space or shell character in its
+# paths, which cpack avoids through a link (cpack_config.cmake.in). Where a
+# package is not made, the reason is also that of the checks that read it,
+# should a build require them.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_program(RPMBUILD rpmbuild)
-  if(NOT RPMBUILD)
-    message(STATUS "No .rpm: it needs rpmbuild (rpm)")
-  elseif(NOT PROJECT_BINARY_DIR MATCHES "^[A-Za-z0-9_./+-]+$")
-    message(STATUS "No .rpm: rpmbuild takes no build tree whose path holds other than letters, digits and _./+-")
-  else()
+  if(RPMBUILD)
     list(APPEND package_generators RPM)
+  else()
+    message(STATUS "No .rpm: it needs rpmbuild (rpm)")
+    set_property(GLOBAL APPEND PROPERTY tests_left_out "rpm (no .rpm: it needs rpmbuild, of Debian's package rpm)")
   endif()
 endif()
 set(rpm_arch ${processor})
@@ -136,6 +143,8 @@ endif()
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_PACKAGE_CONTACT}
 %define _buildhost reproducible
+%define _dbpath %{_topdir}/rpmdb
+%define _tmppath %{_topdir}/tmp
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _build_id_links none

@@ -4,22 +4,28 @@
 # run at the top of the release's unpacked source archive, where no git is
 # needed, with DIR holding the release's files as downloaded: SHA256SUMS,
 # BUILDINFO and any of the others.
+# It writes nothing outside build/rebuild/, and takes no DIR inside it.
 # 1. Checks every file of DIR that SHA256SUMS names, and stops, naming each
-#    one that fails its line, before anything is built; a file that is not
-#    in DIR is left out, and named, and so is one that BUILDINFO does not
-#    name, made by a hosted job on a machine of its own.
+#    one that fails its line, is no file, or is in DIR but not in
+#    SHA256SUMS, before anything is built; a file that is not in DIR is left
+#    out, and named, and so is one that BUILDINFO does not name, made by a
+#    hosted job on a machine of its own.
 # 2. Names each way this machine differs from BUILDINFO's: its tools'
 #    versions, CMake's, the architecture, the environment.
-# 3. Builds, in build/rebuild/, each home whose files are in DIR, with
-#    BUILDINFO's SOURCE_DATE_EPOCH, and packs it; the source archive too.
-#    As no rebuilder has the keys, the release's own signatures are
-#    attached to the rebuilt files (signatures.cmake): the Authenticode
-#    signature of each Windows program and .msi, and an .rpm's signature
-#    header.
+# 3. Configures, builds and packs in build/rebuild/ each home whose files
+#    are in DIR, as BUILDINFO's Home-Files say, with its SOURCE_DATE_EPOCH;
+#    the source archive too; and makes the manifests in DIR again for the
+#    address of BUILDINFO's command, from the files rebuilt and the hosted
+#    jobs' as downloaded. As no rebuilder has the keys, the release's own
+#    signatures are attached to the rebuilt files (signatures.cmake): the
+#    Authenticode signature of each Windows program and .msi, and an .rpm's
+#    signature header.
 # 4. Ends in one line that every file is identical, or fails naming each one
 #    that differs, with diffoscope's summary where diffoscope is found.
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
+check_pack_path("The rebuild" "${CMAKE_CURRENT_LIST_DIR}")
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(work ${source}/build/rebuild)
 include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
@@ -29,7 +35,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/signatures.cmake)
 if(NOT DEFINED RELEASE)
   message(FATAL_ERROR "usage: cmake -D RELEASE=DIR -P packaging/rebuild.cmake, DIR holding SHA256SUMS and BUILDINFO")
 endif()
+if("${RELEASE}" MATCHES "[[;]")
+  message(FATAL_ERROR "RELEASE is ${RELEASE}, whose \";\" or \"[\" CMake takes for a list's separator or a pattern: "
+    "copy the files to a directory whose path has neither")
+endif()
 get_filename_component(release ${RELEASE} ABSOLUTE)
+if(NOT IS_DIRECTORY ${release})
+  message(FATAL_ERROR "RELEASE is ${release}, which is no directory")
+endif()
+# build/rebuild/ is removed and written, so the files must lie elsewhere.
+file(REAL_PATH ${release} real_release)
+file(REAL_PATH ${source} real_source)
+string(FIND "${real_release}/" "${real_source}/build/rebuild/" inside)
+if(inside EQUAL 0)
+  message(FATAL_ERROR "RELEASE is ${release}, inside ${work}, which the rebuild removes and writes: take the files elsewhere")
+endif()
 
 # 1. The files against SHA256SUMS. A name is a plain file name, never a
 # path, so that a line cannot point outside DIR.
@@ -41,6 +61,7 @@ set(listed)
 set(here)
 set(absent)
 set(damaged)
+set(not_files)
 foreach(line IN LISTS lines)
   if(NOT line MATCHES "^([0-9a-f]+)  ([A-Za-z0-9][A-Za-z0-9._+-]*)$")
     message(FATAL_ERROR "${release}/SHA256SUMS: not a line of sha256sum for a file of its own: ${line}")
@@ -51,6 +72,9 @@ foreach(line IN LISTS lines)
   if(NOT EXISTS ${release}/${name})
     list(APPEND absent ${name})
     continue()
+  elseif(IS_DIRECTORY ${release}/${name})
+    list(APPEND not_files ${name})
+    continue()
   endif()
   file(SHA256 ${release}/${name} actual)
   if(actual STREQUAL sum)
@@ -59,9 +83,28 @@ foreach(line IN LISTS lines)
     list(APPEND damaged ${name})
   endif()
 endforeach()
-if(damaged)
-  list(JOIN damaged "\n  " damaged)
-  message(FATAL_ERROR "Not as SHA256SUMS says, so damaged or not of this release; nothing was built:\n  ${damaged}")
+# And every entry of DIR that SHA256SUMS does not list, which nothing checks.
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${release} ${release}/*)
+set(unlisted)
+foreach(name IN LISTS entries)
+  if(NOT name IN_LIST listed AND NOT name STREQUAL "SHA256SUMS")
+    list(APPEND unlisted ${name})
+  endif()
+endforeach()
+set(refused)
+foreach(what "damaged:Not as SHA256SUMS says, so damaged or not of this release"
+    "not_files:Listed in SHA256SUMS, but directories, not files"
+    "unlisted:Not listed in SHA256SUMS, so neither checked nor of this release (take them out of ${release})")
+  string(REGEX MATCH "^[a-z_]+" list "${what}")
+  string(REGEX REPLACE "^[a-z_]+:" "" why "${what}")
+  if(${list})
+    list(JOIN ${list} "\n  " names)
+    list(APPEND refused "${why}:\n  ${names}")
+  endif()
+endforeach()
+if(refused)
+  list(JOIN refused "\n" refused)
+  message(FATAL_ERROR "${refused}\nNothing was built.")
 endif()
 if(NOT BUILDINFO IN_LIST here)
   message(FATAL_ERROR "${release} holds no BUILDINFO that SHA256SUMS names")
@@ -77,9 +120,18 @@ endif()
 buildinfo_read(${release}/BUILDINFO info)
 set(wanted)
 set(elsewhere)
+# The manifests, as the release names them, are made again for the address
+# that BUILDINFO's command gave (-D URL).
+set(url)
+if(info_Command MATCHES " -D URL=([^ ]+) ")
+  set(url ${CMAKE_MATCH_1})
+endif()
+set(manifests)
 foreach(name IN LISTS here)
   if(name IN_LIST info_File)
     list(APPEND wanted ${name})
+  elseif(url AND name MATCHES "\\.(yaml|json|rb)$|^PKGBUILD$")
+    list(APPEND manifests ${name})
   elseif(NOT name STREQUAL "BUILDINFO")
     list(APPEND elsewhere ${name})
   endif()
@@ -88,7 +140,7 @@ if(elsewhere)
   list(JOIN elsewhere ", " names)
   message(STATUS "Not among the files that BUILDINFO says the homes made (a hosted job's, or a manifest), so not rebuilt here: ${names}")
 endif()
-if(NOT wanted)
+if(NOT wanted AND NOT manifests)
   message(FATAL_ERROR "${release} holds no file that the release command made")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
@@ -141,36 +193,47 @@ endif()
 
 # 3. The homes that make a wanted file, built and packed afresh.
 set(ENV{SOURCE_DATE_EPOCH} ${info_Source_Date_Epoch})
+check_source_date_epoch()
 homes(${source})
 string(REPLACE ";" " " names "${packed}")
 if(NOT names STREQUAL info_Homes)
   message(NOTICE "This source packs the homes ${names}; BUILDINFO names ${info_Homes}")
 endif()
+check_packer("The rebuild")
 file(REMOVE_RECURSE ${work})
 set(made)
-set(first)
 function(run what)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${source} RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
   if(failed)
     message(FATAL_ERROR "The rebuild stopped: ${what} failed:\n${log}")
   endif()
 endfunction()
+# Only the homes that BUILDINFO says made a wanted file are configured, and
+# the first, which made the source archive, where that is wanted.
+list(GET packed 0 first)
+set(archive duplicates_simple-${version}.tar.gz)
 foreach(home IN LISTS packed)
-  set(tree ${work}/${home})
-  run("configuring ${home}" ${CMAKE_COMMAND} --preset ${home} -B ${tree} -DBUILD_TESTING=OFF)
-  if(NOT first)
-    set(first ${home})
-  endif()
-  file(STRINGS ${tree}/package_files.txt files)
+  set(files)
+  foreach(line IN LISTS info_Home_Files)
+    if(line MATCHES "^${home} (.+)$")
+      string(REPLACE " " ";" files "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
   set(needed)
   foreach(file IN LISTS files)
     if(file IN_LIST wanted)
       set(needed ON)
     endif()
   endforeach()
+  if(NOT needed AND NOT (home STREQUAL first AND archive IN_LIST wanted))
+    continue()
+  endif()
+  set(tree ${work}/${home})
+  run("configuring ${home}" ${CMAKE_COMMAND} --preset ${home} -B ${tree} -DBUILD_TESTING=OFF)
   if(NOT needed)
     continue()
   endif()
+  file(STRINGS ${tree}/package_files.txt files)
   message(STATUS "Rebuilding ${home}")
   run("building ${home}" ${CMAKE_COMMAND} --build ${tree} --config Release)
   signatures_take(${release} ${tree}/signatures ${files})
@@ -180,13 +243,33 @@ foreach(home IN LISTS packed)
     list(APPEND made ${tree}/packages/${file})
   endforeach()
 endforeach()
-set(archive duplicates_simple-${version}.tar.gz)
-if(archive IN_LIST wanted AND first)
+if(archive IN_LIST wanted)
   message(STATUS "Rebuilding the source archive")
   # Inside a build tree, which the archive leaves out.
   set(dir ${work}/${first}/source-packages)
   run("the source archive" ${CMAKE_CPACK_COMMAND} --config ${work}/${first}/CPackSourceConfig.cmake -B ${dir})
   list(APPEND made ${dir}/${archive})
+endif()
+
+# The manifests, from the files rebuilt here and the hosted jobs' as
+# downloaded, as the release's publishing makes them over every file.
+if(manifests)
+  message(STATUS "Making the manifests again for ${url}")
+  set(dir ${work}/manifests)
+  file(MAKE_DIRECTORY ${dir})
+  foreach(path IN LISTS made)
+    if(EXISTS ${path})
+      file(COPY ${path} DESTINATION ${dir})
+    endif()
+  endforeach()
+  foreach(name IN LISTS elsewhere)
+    file(COPY ${release}/${name} DESTINATION ${dir})
+  endforeach()
+  run("the manifests" ${CMAKE_COMMAND} -D DIR=${dir} -D URL=${url} -P ${CMAKE_CURRENT_LIST_DIR}/channels.cmake)
+  foreach(name IN LISTS manifests)
+    list(APPEND wanted ${name})
+    list(APPEND made ${dir}/${name})
+  endforeach()
 endif()
 
 # 4. Each wanted file against the one rebuilt.
@@ -201,8 +284,11 @@ foreach(name IN LISTS wanted)
       set(rebuilt ${path})
     endif()
   endforeach()
-  if(NOT rebuilt OR NOT EXISTS "${rebuilt}")
-    list(APPEND differ "${name}: no home of this source makes it")
+  if((NOT rebuilt OR NOT EXISTS "${rebuilt}") AND name IN_LIST manifests)
+    string(APPEND differ "\n  ${name}: not made again, as the files it names are not all in ${release}")
+    continue()
+  elseif(NOT rebuilt OR NOT EXISTS "${rebuilt}")
+    string(APPEND differ "\n  ${name}: no home of this source makes it")
     continue()
   endif()
   set(theirs ${release}/${name})
@@ -219,10 +305,10 @@ foreach(name IN LISTS wanted)
     string(STRIP "${summary}" summary)
     string(PREPEND summary "\n")
   endif()
-  list(APPEND differ "${name} differs from ${rebuilt}${summary}")
+  # A string, not a list: diffoscope's summary may hold ";" and brackets.
+  string(APPEND differ "\n  ${name} differs from ${rebuilt}${summary}")
 endforeach()
 if(differ)
-  list(JOIN differ "\n  " differ)
-  message(FATAL_ERROR "Rebuilt, and not the same:\n  ${differ}")
+  message(FATAL_ERROR "Rebuilt, and not the same:${differ}")
 endif()
 message(STATUS "Every file of the release rebuilt here is identical: ${same} of ${same}")

@@ -19,6 +19,8 @@
 # naming it.
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
+check_pack_path("The release" "${CMAKE_CURRENT_LIST_DIR}")
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(build ${source}/build)
 set(out ${build}/release)
@@ -46,6 +48,11 @@ execute_process(COMMAND ${GIT} status --porcelain --untracked-files=no WORKING_D
   OUTPUT_VARIABLE changed COMMAND_ERROR_IS_FATAL ANY)
 if(changed)
   message(FATAL_ERROR "The work tree differs from the last commit; commit or stash first:\n${changed}")
+endif()
+hidden_files(${GIT} ${source})
+if(hidden)
+  list(JOIN hidden "\n  " hidden)
+  message(FATAL_ERROR "git status does not show every edit of the work tree:\n  ${hidden}")
 endif()
 
 # The version, as project() in CMakeLists.txt names it.
@@ -89,6 +96,7 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
 homes(${source})
+check_packer("The release")
 
 # One time for every file of every home, recorded in BUILDINFO: the one
 # given, else the commit's.
@@ -101,6 +109,7 @@ endif()
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
 signing_check()
+check_source_date_epoch()
 set(command "cmake")
 if(DEFINED TAG)
   string(APPEND command " -D TAG=${TAG}")
