@@ -2,19 +2,20 @@
 # under DIR: CMake takes a ";" in a path for a list's separator, and CMake
 # 3.25's CPack a "[" for a pattern, which packs nothing.
 # check_packer(WHO) fails, naming the remedy, where WHO, which packs every
-# home, could not give the archives' entries to root (archive_owner.cmake):
-# as another user than root, with a CMake before 4.3, outside fakeroot and
-# without it on PATH.
+# home, could not pack the archives as root would (archive_owner.cmake): as
+# another user than root, outside fakeroot and without it on PATH. Any
+# CMake leaves such a user's name on a .tar.gz's entries; bsdtar would give
+# them root's, but not the very bytes that root packs.
 
 function(check_packer who)
-  if(CMAKE_VERSION VERSION_GREATER_EQUAL 4.3 OR CMAKE_HOST_WIN32 OR DEFINED ENV{FAKEROOTKEY})
+  if(CMAKE_HOST_WIN32 OR DEFINED ENV{FAKEROOTKEY})
     return()
   endif()
   execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
   find_program(FAKEROOT fakeroot)
   if(NOT uid STREQUAL "0" AND NOT FAKEROOT)
-    message(FATAL_ERROR "${who} packs as uid ${uid} with CMake ${CMAKE_VERSION}, which needs fakeroot to make "
-      "the archives' entries root's, and there is none on PATH: install fakeroot, or pack as root or with CMake 4.3 or later")
+    message(FATAL_ERROR "${who} packs as uid ${uid}, which needs fakeroot to pack the archives as root would, "
+      "and there is none on PATH: install fakeroot, or pack as root")
   endif()
 endfunction()
 

@@ -85,12 +85,21 @@ foreach(line IN LISTS lines)
 endforeach()
 # And every entry of DIR that SHA256SUMS does not list, which nothing checks.
 file(GLOB entries LIST_DIRECTORIES true RELATIVE ${release} ${release}/*)
+# SHA256SUMS.asc and the attestation bundle speak of SHA256SUMS and of the
+# files, so SHA256SUMS cannot list them; gpg and cosign check them.
 set(unlisted)
+set(over)
 foreach(name IN LISTS entries)
-  if(NOT name IN_LIST listed AND NOT name STREQUAL "SHA256SUMS")
+  if(name STREQUAL "SHA256SUMS.asc" OR name MATCHES "\\.intoto\\.jsonl$")
+    list(APPEND over ${name})
+  elseif(NOT name IN_LIST listed AND NOT name STREQUAL "SHA256SUMS")
     list(APPEND unlisted ${name})
   endif()
 endforeach()
+if(over)
+  list(JOIN over ", " names)
+  message(STATUS "Signatures over SHA256SUMS and the files, not rebuilt (gpg and cosign check them): ${names}")
+endif()
 set(refused)
 foreach(what "damaged:Not as SHA256SUMS says, so damaged or not of this release"
     "not_files:Listed in SHA256SUMS, but directories, not files"
