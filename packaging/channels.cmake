@@ -323,9 +323,8 @@ package() {
   if(NOT MAKEPKG)
     message(FATAL_ERROR "The AUR's .SRCINFO is written by makepkg (makepkg), and there is none on PATH")
   endif()
-  set(work ${DIR}/.srcinfo)
-  file(REMOVE_RECURSE ${work})
-  file(MAKE_DIRECTORY ${work})
+  # A directory of its own, which nobody can reach whatever the path to DIR.
+  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   file(COPY ${DIR}/PKGBUILD DESTINATION ${work}
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   file(CHMOD ${work} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
