@@ -79,8 +79,9 @@ if [ "$fail" -ne 0 ]; then
   exit 1
 fi
 
-# Arch's makepkg.conf, in Debian's: its flags and LTO; its debug packages
-# need Arch's debugedit, which makepkg here lacks.
+# Arch's makepkg.conf (its clean-chroot builds': archlinux/devtools'
+# config/makepkg/x86_64.conf), in Debian's: its flags and LTO; its debug
+# packages need Arch's debugedit, which makepkg here lacks.
 conf=$work/makepkg.conf
 cat /etc/makepkg.conf - >"$conf" <<'EOF'
 CFLAGS="-march=x86-64 -mtune=generic -O2 -pipe -fno-plt -fexceptions \
