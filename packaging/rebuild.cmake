@@ -27,7 +27,8 @@ endif()
 get_filename_component(release ${RELEASE} ABSOLUTE)
 
 # 1. The files against SHA256SUMS. A name is a plain file name, never a
-# path, so that a line cannot point outside DIR.
+# path, so that a line cannot point outside DIR; the AUR's .SRCINFO begins
+# with a dot.
 if(NOT EXISTS ${release}/SHA256SUMS)
   message(FATAL_ERROR "${release} holds no SHA256SUMS")
 endif()
@@ -37,7 +38,7 @@ set(here)
 set(absent)
 set(damaged)
 foreach(line IN LISTS lines)
-  if(NOT line MATCHES "^([0-9a-f]+)  ([A-Za-z0-9][A-Za-z0-9._+-]*)$")
+  if(NOT line MATCHES "^([0-9a-f]+)  (\\.?[A-Za-z0-9][A-Za-z0-9._+-]*)$")
     message(FATAL_ERROR "${release}/SHA256SUMS: not a line of sha256sum for a file of its own: ${line}")
   endif()
   set(sum ${CMAKE_MATCH_1})
