@@ -76,7 +76,7 @@ foreach(kind type IN ZIP_LISTS kinds types)
   endforeach()
   if(NOT pid MATCHES "${id_pattern}" OR n GREATER 128 OR count GREATER 8 OR longest GREATER 32
       OR NOT pid STREQUAL id)
-    fail("${file}: PackageIdentifier \"${pid}\" is not ${id} as the schema takes it")
+    fail("${file}: PackageIdentifier \"${pid}\" is not ${id} as the schema takes it (2 to 8 parts of 1 to 32 characters)")
   endif()
   if(NOT pversion MATCHES "${version_pattern}" OR NOT pversion STREQUAL VERSION)
     fail("${file}: PackageVersion \"${pversion}\" is not ${VERSION}")
