@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Checks the Homebrew formula: Ruby takes its syntax, its address is BASE
 # and the source archive of DIR, its sha256 that file's, and its test wants
-# the exact sentence. Homebrew itself builds, tests and audits it on macOS.
+# the exact sentence. And the rules of `brew audit --strict --new` that a
+# formula of this size meets, as Homebrew's rubocops hold them: the class
+# named for the file, a desc as desc_helper.rb wants one, an http(s)
+# homepage, a licence, the stanzas in components_order.rb's order, a test
+# that runs the program as bin/"NAME" (text.rb: no "#{bin}/NAME").
+# Homebrew itself builds, tests and audits it on macOS.
 # usage: check_homebrew.sh RUBY DIR BASE VERSION
 set -u
 ruby=$1 dir=$2 base=${3%/}/ version=$4
@@ -21,5 +26,27 @@ sum=$(sha256sum "$dir/$archive" | cut -d ' ' -f 1)
 [ "$sha256" = "$sum" ] || bad "its sha256 is $sha256, but $archive's is $sum"
 grep -qF 'assert_equal "3 duplicates found.", shell_output(' "$formula" || bad "its test does not want the sentence"
 grep -qE '^  license "MIT"$' "$formula" || bad "no MIT licence"
+
+grep -qx 'class DuplicatesSimple < Formula' "$formula" || bad "its class is not DuplicatesSimple, as the file is named"
+desc=$(sed -n 's/^  desc "\(.*\)"$/\1/p' "$formula")
+case $desc in
+  "") bad "no desc" ;;
+  [[:space:]]* | *[[:space:]]) bad "its desc \"$desc\" has leading or trailing spaces" ;;
+  [Tt]he\ * | [Aa]\ * | [Aa]n\ *) bad "its desc \"$desc\" starts with an article" ;;
+  [a-z]*) bad "its desc \"$desc\" does not start with a capital letter" ;;
+  *.) [[ $desc == *etc. ]] || bad "its desc \"$desc\" ends with a full stop" ;;
+esac
+[ "${#desc}" -le 80 ] || bad "its desc is ${#desc} characters long, more than 80"
+grep -qiE '^duplicates[ _-]?simple\b' <<<"$desc" && bad "its desc starts with the formula's name"
+grep -qiE 'command ?line' <<<"$desc" && bad "its desc says \"command line\", not \"command-line\""
+grep -qE '^  homepage "https?://[^"]+"$' "$formula" || bad "no http(s) homepage"
+# The stanzas that it has, in the order that Homebrew wants.
+order="desc homepage url sha256 license depends_on install test"
+found=$(sed -n -E 's/^  (desc|homepage|url|sha256|license|depends_on) .*/\1/p; s/^  def (install)$/\1/p; s/^  (test) do$/\1/p' "$formula" |
+  uniq | tr '\n' ' ' | sed 's/ $//')
+[ "$found" = "$order" ] || bad "its stanzas are \"$found\", not in the order \"$order\""
+grep -qF 'shell_output(bin/"duplicates_simple")' "$formula" || bad "its test does not run bin/\"duplicates_simple\""
+# shellcheck disable=SC2016 # the interpolation that the cop refuses, literally
+grep -qF '"#{bin}/' "$formula" && bad "it names a program as \"#{bin}/NAME\", where Homebrew's strict audit wants bin/\"NAME\""
 [ "$fail" -eq 0 ] && echo "duplicates_simple.rb: Ruby, $archive at its address with its sha256"
 exit "$fail"

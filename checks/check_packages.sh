@@ -96,6 +96,21 @@ for file in "$@"; do
       echo "$(basename "$pkg"): not the package's own description"
       fail=1
     fi
+    # Named as the .deb is, and found by the program's name too; the
+    # project's page, its own changelog, the licence marked as one, and
+    # not relocatable.
+    rpm_is() {
+      [ "$1" = "$2" ] || { echo "$(basename "$pkg"): $3 is \"$1\", not $2"; fail=1; }
+    }
+    rpm_is "$(rpm -qp --qf '%{NAME}' "$pkg")" "${bin//_/-}" "its name"
+    rpm_is "$(rpm -qp --provides "$pkg" | grep -c "^$bin = $version-")" 1 "the count of its Provides: $bin"
+    rpm_is "$(rpm -qp --qf '%{URL}' "$pkg" | grep -cE '^https://[^/]+/')" 1 "the count of its https:// URLs"
+    rpm_is "$(rpm -qp --qf '%{PREFIXES}' "$pkg")" "(none)" "its relocation prefix"
+    top=$(rpm -qp --changelog "$pkg" | head -n 1)
+    rpm_is "${top#* - }" "$version-$(rpm -qp --qf '%{RELEASE}' "$pkg")" "its changelog's top version"
+    rpm_is "$(grep -cF " $(rpm -qp --qf '%{PACKAGER}' "$pkg") - " <<<"$top")" 1 "the count of its packager in the changelog's top entry"
+    rpm_is "$(rpm -qp --qf '[%{FILEFLAGS:fflags} %{FILENAMES}\n]' "$pkg" | grep -cE '^[a-z]*l[a-z]* /usr/share/doc/[^/]+/LICENSE$')" 1 \
+      "the count of its files marked as %license"
   elif [ "$gen" = DEB ]; then
     contents=$(dpkg-deb -c "$pkg" | awk '{print $NF}') || { fail=1; continue; }
     name=$(dpkg-deb -f "$pkg" Package)_$(dpkg-deb -f "$pkg" Version)_$(dpkg-deb -f "$pkg" Architecture).deb

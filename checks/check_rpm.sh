@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the .rpm as its users' systems take it: rpmlint reports no error
-# but the missing signature, which is the publisher's to add; installed
+# Checks the .rpm as its users' systems take it: rpmlint, with CONFIG's
+# settings, reports no error and no warning that CONFIG does not name with
+# its reason (the missing signature, which the release adds); installed
 # with rpm into an empty root, the program there prints the sentence,
 # self-contained where STATIC is yes, and then requiring nothing; rpm -e
 # then leaves no file.
@@ -15,9 +16,9 @@ bad() {
   fail=1
 }
 report=$("$rpmlint" -c "$config" "$pkg" 2>&1)
-if grep ': E: ' <<<"$report" | grep -qv ': E: no-signature$'; then
+if grep -qE ': [EW]: ' <<<"$report" || ! grep -qE '^ *1 packages and 0 specfiles checked' <<<"$report"; then
   echo "$report"
-  bad "rpmlint reports errors"
+  bad "rpmlint reports an error or warning that $(basename "$config") does not name"
 fi
 
 # A self-contained program requires nothing but rpm's own features.
@@ -47,9 +48,9 @@ fi
 if [ "$static" = yes ] && "$readelf" -lW "$program" | grep -q 'Requesting program interpreter'; then
   bad "its program is not self-contained"
 fi
-in_root -e duplicates_simple
+in_root -e "$(rpm -qp --qf '%{NAME}' "$pkg")"
 left=$(cd "$root" && find . ! -type d ! -path './var/lib/rpm/*')
 [ -z "$left" ] || bad "rpm -e left $left"
 
-[ "$fail" -eq 0 ] && echo "$(basename "$pkg"): rpmlint finds no error but the signature; installed, ran, removed clean"
+[ "$fail" -eq 0 ] && echo "$(basename "$pkg"): rpmlint finds nothing that its settings do not name; installed, ran, removed clean"
 exit "$fail"

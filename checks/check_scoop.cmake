@@ -1,9 +1,11 @@
-# Checks the Scoop manifest against Scoop's schema.json (its fields and
-# patterns) and against the very files: each address is BASE and a .zip of
-# DIR, each hash that file's, each extract_dir and bin in that .zip; the
-# autoupdate addresses give these again for this version, and the hashes
-# come from SHA256SUMS, which names each .zip.
-#   cmake -D DIR=... -D URL=BASE -D VERSION=... -P check_scoop.cmake
+# Checks the Scoop manifest: JSON that a strict parser takes, Scoop's
+# schema.json (its fields and patterns), and the very files: each address is
+# BASE and a .zip of DIR, each hash that file's, each extract_dir and bin in
+# that .zip. Where BASE is a GitHub release's, checkver reads that
+# repository's latest release and the autoupdate addresses give these again
+# for this version, with the hashes from SHA256SUMS, which names each .zip;
+# elsewhere nothing would move with a new version, and neither is there.
+#   cmake -D DIR=... -D URL=BASE -D VERSION=... [-D RUBY=...] -P check_scoop.cmake
 
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/manifest_check.cmake)
@@ -12,7 +14,7 @@ set(file ${DIR}/duplicates_simple.json)
 if(NOT EXISTS ${file})
   message(FATAL_ERROR "No ${file}")
 endif()
-file(READ ${file} json)
+parsed(${file} JSON json)
 string(JSON version ERROR_VARIABLE error GET "${json}" version)
 if(error)
   message(FATAL_ERROR "${file} is not JSON with a version: ${error}")
@@ -32,18 +34,29 @@ foreach(i RANGE ${last})
     fail("the field ${key}, which the schema does not know")
   endif()
 endforeach()
+set(follows OFF)
+if(base MATCHES "^(https://github\\.com/[^/]+/[^/]+)/releases/download/[^/]+/$")
+  set(follows ON)
+  set(repository ${CMAKE_MATCH_1})
+endif()
 foreach(key bin checkver autoupdate license)
   string(JSON value ERROR_VARIABLE error GET "${json}" ${key})
-  if(error)
+  if(error AND (follows OR NOT key MATCHES "^(checkver|autoupdate)$"))
     fail("no ${key}")
+  elseif(NOT error AND NOT follows AND key MATCHES "^(checkver|autoupdate)$")
+    fail("a ${key}, though ${base} is no GitHub release whose latest would tell the next version")
   endif()
 endforeach()
+string(JSON checkver ERROR_VARIABLE error GET "${json}" checkver github)
+if(follows AND NOT checkver STREQUAL repository)
+  fail("checkver reads \"${checkver}\", not ${repository}, whose latest release is the next")
+endif()
 string(JSON bin ERROR_VARIABLE error GET "${json}" bin)
 string(REPLACE "\\" "/" bin "${bin}")
 
 file(STRINGS ${DIR}/SHA256SUMS sums)
 string(JSON hash_url ERROR_VARIABLE error GET "${json}" autoupdate hash url)
-if(NOT hash_url STREQUAL "$baseurl/SHA256SUMS")
+if(follows AND NOT hash_url STREQUAL "$baseurl/SHA256SUMS")
   fail("autoupdate takes the hash from \"${hash_url}\", not the release's SHA256SUMS")
 endif()
 
@@ -89,7 +102,7 @@ foreach(i RANGE ${last})
   string(JSON next_dir ERROR_VARIABLE error GET "${json}" autoupdate architecture ${arch} extract_dir)
   string(REPLACE "$version" "${VERSION}" next "${next}")
   string(REPLACE "$version" "${VERSION}" next_dir "${next_dir}")
-  if(NOT next STREQUAL url OR NOT next_dir STREQUAL dir)
+  if(follows AND (NOT next STREQUAL url OR NOT next_dir STREQUAL dir))
     fail("${arch}: autoupdate gives ${next} and ${next_dir} for this version, not ${url} and ${dir}")
   endif()
 endforeach()

@@ -1,13 +1,24 @@
-# Checks the winget manifests against winget's schema 1.28.0 (the required
-# fields and their patterns, read from winget's repository) and against
-# the very files: each address is BASE and a file of DIR, each hash that
-# file's, each ProductCode and UpgradeCode those of its .msi, each nested
-# file in its .zip; the three files name one identifier and one version.
-#   cmake -D DIR=... -D URL=BASE -D MSIINFO=... -P check_winget.cmake
+# Checks the winget manifests as winget-pkgs' validation reads them: YAML
+# that its parser takes, each file beginning with the schema header of its
+# own type and of the ManifestVersion that winget-pkgs takes (facts.cmake),
+# the required fields and patterns of that schema, and AppsAndFeaturesEntries
+# holding only what differs from the package's own (ProductCode,
+# UpgradeCode); the identifier's publisher part is Publisher's words. And
+# against the very files: each address is BASE and a file of DIR, each hash
+# that file's, each ProductCode and UpgradeCode those of its .msi, whose
+# ProductVersion is PackageVersion, each nested file in its .zip; the three
+# files name one identifier and one version.
+#   cmake -D DIR=... -D URL=BASE -D MSIINFO=... [-D RUBY=...] -P check_winget.cmake
 
 cmake_minimum_required(VERSION 3.25)
-set(id DuplicatesSimple.duplicates_simple)
 include(${CMAKE_CURRENT_LIST_DIR}/manifest_check.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../packaging/facts.cmake)
+file(GLOB installer_files RELATIVE ${DIR} ${DIR}/*.installer.yaml)
+list(LENGTH installer_files count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "Not one winget installer manifest in ${DIR}: ${installer_files}")
+endif()
+string(REGEX REPLACE "\\.installer\\.yaml$" "" id "${installer_files}")
 
 # The value of a top-level field, KEY: VALUE, quotes taken off.
 function(field text key out)
@@ -40,13 +51,32 @@ foreach(kind type IN ZIP_LISTS kinds types)
   endif()
   file(READ ${file} text_${kind})
   set(text "${text_${kind}}")
+  parsed(${file} YAML json_${kind})
+  set(header "# yaml-language-server: $schema=https://aka.ms/winget-manifest.${type}.${winget_manifest_version}.schema.json")
+  if(NOT text MATCHES "^([^\n]*)")
+    set(CMAKE_MATCH_1 "")
+  endif()
+  if(NOT CMAKE_MATCH_1 STREQUAL header)
+    fail("${file}: its first line is \"${CMAKE_MATCH_1}\", not the schema header ${header}")
+  endif()
   field("${text}" PackageIdentifier pid)
   field("${text}" PackageVersion pversion)
   field("${text}" ManifestType mtype)
   field("${text}" ManifestVersion mversion)
   string(LENGTH "${pid}" n)
-  if(NOT pid MATCHES "${id_pattern}" OR n GREATER 128 OR NOT pid STREQUAL id)
-    fail("${file}: PackageIdentifier \"${pid}\" is not ${id} as the schema takes it")
+  # Two to eight parts of at most 32 characters each.
+  string(REGEX MATCHALL "[^.]+" parts "${pid}")
+  list(LENGTH parts count)
+  set(longest 0)
+  foreach(part IN LISTS parts)
+    string(LENGTH "${part}" length)
+    if(length GREATER longest)
+      set(longest ${length})
+    endif()
+  endforeach()
+  if(NOT pid MATCHES "${id_pattern}" OR n GREATER 128 OR count GREATER 8 OR longest GREATER 32
+      OR NOT pid STREQUAL id)
+    fail("${file}: PackageIdentifier \"${pid}\" is not ${id} as the schema takes it (2 to 8 parts of 1 to 32 characters)")
   endif()
   if(NOT pversion MATCHES "${version_pattern}" OR NOT pversion STREQUAL VERSION)
     fail("${file}: PackageVersion \"${pversion}\" is not ${VERSION}")
@@ -54,8 +84,8 @@ foreach(kind type IN ZIP_LISTS kinds types)
   if(NOT mtype STREQUAL type)
     fail("${file}: ManifestType \"${mtype}\", not ${type}")
   endif()
-  if(NOT mversion MATCHES "${schema_pattern}" OR NOT mversion STREQUAL "1.28.0")
-    fail("${file}: ManifestVersion \"${mversion}\", not 1.28.0")
+  if(NOT mversion MATCHES "${schema_pattern}" OR NOT mversion STREQUAL winget_manifest_version)
+    fail("${file}: ManifestVersion \"${mversion}\", not ${winget_manifest_version}")
   endif()
 endforeach()
 
@@ -75,6 +105,46 @@ foreach(rule PackageLocale:2:20 Publisher:2:256 PackageName:2:256 License:3:512 
     fail("the locale manifest's ${key} \"${value}\" is not of ${least} to ${most} characters")
   endif()
 endforeach()
+
+# The identifier's publisher part is Publisher's words, without the article,
+# spaces and punctuation.
+field("${text_locale.en-US}" Publisher publisher)
+string(REGEX REPLACE "^[Tt]he " "" words "${publisher}")
+string(REGEX REPLACE "[^A-Za-z0-9]" "" words "${words}")
+string(REGEX REPLACE "\\..*" "" id_publisher "${id}")
+string(TOLOWER "${words}" words)
+string(TOLOWER "${id_publisher}" lower)
+if(NOT lower STREQUAL words)
+  fail("the identifier's publisher part ${id_publisher} is not Publisher \"${publisher}\"")
+endif()
+
+# Each AppsAndFeaturesEntries entry holds only what differs from the
+# package's own: the rest winget takes from PackageName, Publisher and
+# PackageVersion, and its documents say to leave them out.
+string(JSON count ERROR_VARIABLE error LENGTH "${json_installer}" Installers)
+if(error OR count EQUAL 0)
+  set(count 0)
+  fail("the installer manifest's Installers are no list")
+else()
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON entries ERROR_VARIABLE error LENGTH "${json_installer}" Installers ${i} AppsAndFeaturesEntries)
+    if(error)
+      continue()
+    endif()
+    math(EXPR entries "${entries} - 1")
+    foreach(j RANGE ${entries})
+      string(JSON keys LENGTH "${json_installer}" Installers ${i} AppsAndFeaturesEntries ${j})
+      math(EXPR keys "${keys} - 1")
+      foreach(k RANGE ${keys})
+        string(JSON key MEMBER "${json_installer}" Installers ${i} AppsAndFeaturesEntries ${j} ${k})
+        if(NOT key MATCHES "^(ProductCode|UpgradeCode)$")
+          fail("installer ${i}: its AppsAndFeaturesEntries name ${key}, which is the package's own")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endif()
 
 # Each installer, against the file it names.
 string(REGEX MATCHALL "\n- Architecture: [^\n]*(\n  [^\n]*)*" installers "${text_installer}")
@@ -132,8 +202,8 @@ foreach(entry IN LISTS installers)
     endforeach()
     string(REGEX MATCH "\nProductVersion\t[^\r\n]*" actual "\n${table}")
     string(REGEX REPLACE "^\nProductVersion\t" "" actual "${actual}")
-    if(NOT entry MATCHES "\n *DisplayVersion: ${actual}(\n|$)" OR NOT actual STREQUAL VERSION)
-      fail("${name}: its DisplayVersion is not the .msi's ProductVersion ${actual}, or that is not ${VERSION}")
+    if(NOT actual STREQUAL VERSION)
+      fail("${name}: its ProductVersion ${actual}, which winget finds installed, is not PackageVersion ${VERSION}")
     endif()
   elseif(InstallerType STREQUAL "zip")
     if(NOT NestedInstallerType STREQUAL "portable")

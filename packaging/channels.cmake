@@ -2,14 +2,18 @@
 # the release's very files into the same directory:
 #   cmake -D DIR=build/release -D URL=BASE [-D HOMEPAGE=URL] -P packaging/channels.cmake
 # BASE is the address of the directory that the files will be downloaded
-# from, https:// (or file:// for a trial here); every address below is BASE and a file's name, every hash that
-# file's, and the product codes are read from the .msi files themselves.
+# from, https:// (or file:// for a trial here); every address below is BASE
+# and a file's name, every hash that file's, and the product codes are read
+# from the .msi files themselves. The project's page is HOMEPAGE where
+# given, else project()'s HOMEPAGE_URL.
 # - winget: NAME.yaml, NAME.installer.yaml, NAME.locale.en-US.yaml, for
 #   winget install --manifest, and for winget's own repository;
 # - Scoop: duplicates_simple.json, for a bucket of the project's own;
 # - Homebrew: duplicates_simple.rb, for a tap of the project's own, built
 #   from the source archive;
-# - Arch: PKGBUILD, for the AUR, built from the source archive.
+# - Arch: PKGBUILD and the .SRCINFO that makepkg --printsrcinfo writes of
+#   it, for the AUR, built from the source archive; its depends are the
+#   packages of the libraries that the amd64 .deb's program needs.
 # A channel whose files are not in DIR is left out, and named.
 
 cmake_minimum_required(VERSION 3.25)
@@ -24,19 +28,23 @@ set(base ${URL})
 if(NOT base MATCHES "/$")
   string(APPEND base "/")
 endif()
-# The project's page: HOMEPAGE where given, else the repository's where the
-# files are a GitHub release's, else the address of the files.
 if(DEFINED HOMEPAGE)
-  check_release_url(HOMEPAGE "${HOMEPAGE}")
   set(homepage ${HOMEPAGE})
-elseif(base MATCHES "^(https://github\\.com/[^/]+/[^/]+)/releases/download/")
-  set(homepage ${CMAKE_MATCH_1})
-else()
-  set(homepage ${base})
 endif()
-set(name duplicates_simple)
-set(winget_id DuplicatesSimple.duplicates_simple)
-set(winget_schema 1.28.0)
+check_release_url(HOMEPAGE "${homepage}")
+set(name ${project_name})
+# winget's identifier: the publisher's words, as Publisher names them, each
+# with a capital and without the article, then the package's name.
+string(REGEX REPLACE "^[Tt]he " "" words "${vendor}")
+string(REGEX MATCHALL "[A-Za-z0-9]+" words "${words}")
+set(winget_publisher)
+foreach(word IN LISTS words)
+  string(SUBSTRING ${word} 0 1 first)
+  string(SUBSTRING ${word} 1 -1 rest)
+  string(TOUPPER ${first} first)
+  string(APPEND winget_publisher ${first}${rest})
+endforeach()
+set(winget_id ${winget_publisher}.${name})
 set(archive ${name}-${version}.tar.gz)
 set(left_out)
 
@@ -99,8 +107,14 @@ endfunction()
 # winget: the x64 and x86 .msi, machine-wide, and the .zip files as
 # portable installers whose nested file is the .exe.
 if(msis AND zips)
+  # Each file first names its schema, of its own type and version, as
+  # winget-pkgs' validation wants (SchemaHeaderNotFound).
+  set(schema "# yaml-language-server: $schema=https://aka.ms/winget-manifest.TYPE.${winget_manifest_version}.schema.json")
   set(head "# winget manifest of ${name} ${version}, written by its release command\nPackageIdentifier: ${winget_id}\nPackageVersion: ${version}\n")
-  set(tail "ManifestVersion: ${winget_schema}\n")
+  set(tail "ManifestVersion: ${winget_manifest_version}\n")
+  foreach(type version installer defaultLocale)
+    string(REPLACE TYPE ${type} header_${type} "${schema}\n")
+  endforeach()
   set(installers)
   foreach(entry IN LISTS msis)
     string(REPLACE ":" ";" entry "${entry}")
@@ -115,10 +129,7 @@ if(msis AND zips)
   InstallerSha256: ${sum}
   ProductCode: '${ProductCode}'
   AppsAndFeaturesEntries:
-  - DisplayName: ${name}
-    Publisher: ${vendor}
-    DisplayVersion: ${ProductVersion}
-    ProductCode: '${ProductCode}'
+  - ProductCode: '${ProductCode}'
     UpgradeCode: '${UpgradeCode}'
 ")
   endforeach()
@@ -137,10 +148,10 @@ if(msis AND zips)
   InstallerSha256: ${sum}
 ")
   endforeach()
-  file(WRITE ${DIR}/${winget_id}.yaml "${head}DefaultLocale: en-US\nManifestType: version\n${tail}")
+  file(WRITE ${DIR}/${winget_id}.yaml "${header_version}${head}DefaultLocale: en-US\nManifestType: version\n${tail}")
   file(WRITE ${DIR}/${winget_id}.installer.yaml
-    "${head}Commands:\n- ${name}\nInstallers:\n${installers}ManifestType: installer\n${tail}")
-  file(WRITE ${DIR}/${winget_id}.locale.en-US.yaml "${head}PackageLocale: en-US
+    "${header_installer}${head}Commands:\n- ${name}\nInstallers:\n${installers}ManifestType: installer\n${tail}")
+  file(WRITE ${DIR}/${winget_id}.locale.en-US.yaml "${header_defaultLocale}${head}PackageLocale: en-US
 Publisher: ${vendor}
 PackageName: ${name}
 PackageUrl: ${homepage}
@@ -153,8 +164,10 @@ else()
   list(APPEND left_out "winget (needs the Windows .msi and .zip files)")
 endif()
 
-# Scoop: each .zip by architecture, and how to follow the next release: its
-# address with $version, its hash from that release's SHA256SUMS.
+# Scoop: each .zip by architecture. Where the files are a GitHub release's,
+# also how to follow the next: checkver reads the repository's latest
+# release, and autoupdate gives its address with $version and its hash from
+# its SHA256SUMS. Elsewhere nothing would tell a new version: neither.
 set(scoop_arch_x64 64bit)
 set(scoop_arch_x86 32bit)
 set(scoop_arch_arm64 arm64)
@@ -179,10 +192,20 @@ if(zips)
   endforeach()
   list(JOIN now ",\n" now)
   list(JOIN later ",\n" later)
-  if(homepage MATCHES "^https://github\\.com/")
-    set(checkver "\"github\": \"${homepage}\"")
-  else()
-    set(checkver "\"url\": \"${base}SHA256SUMS\",\n        \"regex\": \"${name}-([\\\\d.]+)\\\\.tar\\\\.gz\"")
+  set(follow)
+  if(base MATCHES "^(https://github\\.com/[^/]+/[^/]+)/releases/download/[^/]+/$")
+    set(follow ",
+    \"checkver\": {
+        \"github\": \"${CMAKE_MATCH_1}\"
+    },
+    \"autoupdate\": {
+        \"architecture\": {
+${later}
+        },
+        \"hash\": {
+            \"url\": \"$baseurl/SHA256SUMS\"
+        }
+    }")
   endif()
   file(WRITE ${DIR}/${name}.json "{
     \"version\": \"${version}\",
@@ -192,22 +215,47 @@ if(zips)
     \"architecture\": {
 ${now}
     },
-    \"bin\": \"bin\\\\${name}.exe\",
-    \"checkver\": {
-        ${checkver}
-    },
-    \"autoupdate\": {
-        \"architecture\": {
-${later}
-        },
-        \"hash\": {
-            \"url\": \"$baseurl/SHA256SUMS\"
-        }
-    }
+    \"bin\": \"bin\\\\${name}.exe\"${follow}
 }
 ")
 else()
   list(APPEND left_out "Scoop (needs the Windows .zip files)")
+endif()
+
+# The packages of Arch that hold the libraries the program needs, read from
+# the dynamic program of the amd64 .deb, x86_64 being Arch's own processor:
+# Arch builds it with the same compiler and C library, later versions.
+set(arch_package_libc.so.6 glibc)
+set(arch_package_libm.so.6 glibc)
+set(arch_package_libstdc++.so.6 gcc-libs)
+set(arch_package_libgcc_s.so.1 gcc-libs)
+set(deb ${package}_${version}_amd64.deb)
+set(depends)
+if(EXISTS ${DIR}/${deb})
+  find_program(DPKG_DEB dpkg-deb)
+  find_program(READELF readelf)
+  if(NOT DPKG_DEB OR NOT READELF)
+    message(FATAL_ERROR "The PKGBUILD's depends are read from ${deb}'s program, with dpkg-deb (dpkg) and readelf (binutils)")
+  endif()
+  set(unpacked ${DIR}/.deb-program)
+  file(REMOVE_RECURSE ${unpacked})
+  execute_process(COMMAND ${DPKG_DEB} -x ${DIR}/${deb} ${unpacked} COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${READELF} -dW ${unpacked}/usr/bin/${name} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE_RECURSE ${unpacked})
+  string(REGEX MATCHALL "\\(NEEDED\\)[^[\n]*\\[[^]\n]+\\]" needed "${dynamic}")
+  list(TRANSFORM needed REPLACE ".*\\[(.+)\\]" "\\1")
+  if(NOT needed)
+    message(FATAL_ERROR "${deb}'s program needs no library: not the dynamic program")
+  endif()
+  foreach(library IN LISTS needed)
+    if(NOT DEFINED arch_package_${library})
+      message(FATAL_ERROR "${deb}'s program needs ${library}, whose Arch package channels.cmake does not know")
+    endif()
+    list(APPEND depends ${arch_package_${library}})
+  endforeach()
+  list(REMOVE_DUPLICATES depends)
+  list(TRANSFORM depends REPLACE "(.+)" "'\\1'")
+  list(JOIN depends " " depends)
 endif()
 
 # Homebrew and Arch build from the source archive with CMake, and test.
@@ -230,25 +278,35 @@ class DuplicatesSimple < Formula
   end
 
   test do
-    assert_equal \"3 duplicates found.\", shell_output(\"#{bin}/${name}\")
+    assert_equal \"3 duplicates found.\", shell_output(bin/\"${name}\")
     assert_path_exists man1/\"${name}.1.gz\"
   end
 end
 ")
-  file(WRITE ${DIR}/PKGBUILD "# PKGBUILD of ${name} ${version} for the AUR, written by its release command.
-pkgname=${name}
+else()
+  list(APPEND left_out "Homebrew (needs the source archive ${archive})")
+endif()
+
+# The AUR: the PKGBUILD, and its .SRCINFO as makepkg writes it, which the
+# AUR refuses a push without. makepkg refuses root: there it runs as nobody.
+if(have_${archive} AND depends)
+  file(WRITE ${DIR}/PKGBUILD "# Maintainer: ${contact}
+# PKGBUILD of ${package} ${version} for the AUR, written by its release command.
+pkgname=${package}
 pkgver=${version}
 pkgrel=1
 pkgdesc='${summary}'
 arch=('x86_64' 'aarch64' 'i686' 'armv7h')
 url='${homepage}'
 license=('MIT')
+depends=(${depends})
 makedepends=('cmake')
 source=(\"${url_${archive}}\")
 sha256sums=('${sha256_${archive}}')
 
 build() {
-  cmake -S \"$pkgname-$pkgver\" -B build -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr
+  cmake -S \"${name}-$pkgver\" -B build -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \\
+    -DCMAKE_INSTALL_DOCDIR:PATH=\"share/doc/$pkgname\"
   cmake --build build
 }
 
@@ -258,11 +316,34 @@ check() {
 
 package() {
   DESTDIR=\"$pkgdir\" cmake --install build
-  install -Dm644 \"$pkgname-$pkgver/LICENSE\" \"$pkgdir/usr/share/licenses/$pkgname/LICENSE\"
+  install -Dm644 \"${name}-$pkgver/LICENSE\" \"$pkgdir/usr/share/licenses/$pkgname/LICENSE\"
 }
 ")
+  find_program(MAKEPKG makepkg)
+  if(NOT MAKEPKG)
+    message(FATAL_ERROR "The AUR's .SRCINFO is written by makepkg (makepkg), and there is none on PATH")
+  endif()
+  # A directory of its own, which nobody can reach whatever the path to DIR.
+  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE work OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  file(COPY ${DIR}/PKGBUILD DESTINATION ${work}
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(CHMOD ${work} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  set(as_user)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(uid STREQUAL "0")
+    set(as_user setpriv --reuid nobody --regid nogroup --clear-groups)
+    execute_process(COMMAND chown -R nobody ${work} COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  execute_process(COMMAND ${as_user} env HOME=${work} BUILDDIR=${work} ${MAKEPKG} --printsrcinfo
+    WORKING_DIRECTORY ${work} OUTPUT_VARIABLE srcinfo ERROR_VARIABLE error RESULT_VARIABLE failed)
+  file(REMOVE_RECURSE ${work})
+  if(failed OR NOT srcinfo MATCHES "^pkgbase = ")
+    message(FATAL_ERROR "makepkg --printsrcinfo failed on the PKGBUILD:\n${error}")
+  endif()
+  file(WRITE ${DIR}/.SRCINFO "${srcinfo}")
 else()
-  list(APPEND left_out "Homebrew and the AUR (need the source archive ${archive})")
+  list(APPEND left_out "the AUR (needs the source archive ${archive} and ${deb})")
 endif()
 
 if(left_out)

@@ -1,20 +1,49 @@
 # The project's facts, each read from the one place where it is written,
 # and the forms of what is given from outside:
-# project_facts(SOURCE) sets version and summary as project() in
-# CMakeLists.txt names them, copyright, the licence's copyright line, and
-# vendor, the copyright holders it names, who are the vendor of the
-# packages and of the .exe.
+# project_facts(SOURCE) sets version, summary and homepage as project() in
+# CMakeLists.txt names them, project_name, the program's name, and package,
+# the packages' name (.deb, .rpm, PKGBUILD): the same with "-" for "_",
+# which Debian's names cannot hold; copyright, the licence's copyright line,
+# and vendor, the copyright holders it names, who are the vendor of the
+# packages and of the .exe; contact, the maintainer who signs the top entry
+# of packaging/debian/changelog.
 # check_release_url(NAME VALUE) fails unless VALUE is an address that the
-# manifests may name: https:// for a release, file:// for a package
-# manager's trial on this machine, and nothing that a shell, Ruby or JSON
-# would read otherwise.
+# manifests may name, and only that: https:// with a host for a release,
+# file:// for a package manager's trial on this machine, then a path whose
+# every character needs no quoting (RFC 3986's unreserved ones, "/" and %
+# escapes), so that no shell, Ruby, YAML or JSON reads anything else in it.
 # check_source_date_epoch() fails unless SOURCE_DATE_EPOCH, where it is
 # set, is a whole number of seconds that every package's format holds: from
 # 1980, a .zip's first time, to 2038-01-19, the last of rpm's 32-bit times.
 
 function(check_release_url name value)
-  if(NOT value MATCHES "^(https|file)://[^] \t\r\n\"'`$\\;]+$")
-    message(FATAL_ERROR "${name} must be an https:// or file:// address with no space, quote, $, ; or backslash: ${value}")
+  set(why)
+  if(NOT value MATCHES "^(https|file)://")
+    set(why "is not an https:// (or file://) address")
+  elseif(value MATCHES "[^ -~]")
+    set(why "holds a control character or one that is not ASCII")
+  elseif(value MATCHES "#{")
+    set(why "holds \"#{\", which Ruby would run inside a string")
+  elseif(value MATCHES "#")
+    set(why "has a fragment (\"#\"), after which a file's name would be no address")
+  elseif(value MATCHES "\\?")
+    set(why "has a query (\"?\"), after which a file's name would be no address")
+  elseif(NOT value MATCHES "^(https|file)://([^/]*)(/.*)$")
+    set(why "has no path")
+  else()
+    set(scheme "${CMAKE_MATCH_1}")
+    set(host "${CMAKE_MATCH_2}")
+    set(path "${CMAKE_MATCH_3}")
+    if(scheme STREQUAL "https" AND host STREQUAL "")
+      set(why "has no host")
+    elseif(NOT host MATCHES "^([A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:[0-9]+)?)?$")
+      set(why "has a host that is not a name of letters, digits, \".\" and \"-\", with a port")
+    elseif(NOT path MATCHES "^([A-Za-z0-9._~/-]|%[0-9A-Fa-f][0-9A-Fa-f])*$")
+      set(why "has a path with a character other than letters, digits, \"-._~/\" and % escapes")
+    endif()
+  endif()
+  if(why)
+    message(FATAL_ERROR "${name} ${why}: ${value}")
   endif()
 endfunction()
 
@@ -40,6 +69,26 @@ macro(project_facts source)
     message(FATAL_ERROR "${source}/CMakeLists.txt: project() names no description")
   endif()
   set(summary ${CMAKE_MATCH_1})
+  if(NOT facts_top MATCHES "project\\([ \t\r\n]*([A-Za-z0-9_]+)")
+    message(FATAL_ERROR "${source}/CMakeLists.txt: project() names no project")
+  endif()
+  set(project_name ${CMAKE_MATCH_1})
+  string(REPLACE "_" "-" package ${project_name})
+  if(NOT facts_top MATCHES "project\\([^)]*HOMEPAGE_URL[ \t\r\n]+\"([^\"]+)\"")
+    message(FATAL_ERROR "${source}/CMakeLists.txt: project() names no HOMEPAGE_URL")
+  endif()
+  set(homepage ${CMAKE_MATCH_1})
+  file(STRINGS ${source}/packaging/debian/changelog contact REGEX "^ -- " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^ -- (.*[^ ])  .*$" "\\1" contact "${contact}")
   file(STRINGS ${source}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
   string(REGEX REPLACE "^Copyright \\([Cc]\\) [0-9, -]+ " "" vendor "${copyright}")
 endmacro()
+
+# The winget manifests' ManifestVersion, in their schema headers too. Not
+# the newest schema (1.28.0, in winget-pkgs' doc/manifest/schema/ since July
+# 2026): winget-pkgs' validation service sends back a version it does not
+# yet take (Manifest-Version-Error, given to 1.28.0 submissions in August
+# 2026), and the manifests merged there lately, like its pull-request
+# checklist ("conforms to the 1.12 schema"), are of 1.12.0. Raise it when
+# the merged manifests do.
+set(winget_manifest_version 1.12.0)

@@ -3,7 +3,7 @@
 # the source archive that package_source makes.
 
 set(CPACK_PACKAGE_VENDOR ${vendor})
-set(CPACK_PACKAGE_CONTACT "duplicates_simple maintainers <maintainers@duplicates-simple.invalid>"
+set(CPACK_PACKAGE_CONTACT "${contact}"
   CACHE STRING "Maintainer named in the packages, as Name <address>")
 set(CPACK_PACKAGE_DESCRIPTION [[
 duplicates_simple counts how many entries of its built-in list of nine
@@ -55,8 +55,9 @@ else()
 endif()
 
 # The .deb, for Linux only: dpkg-shlibdeps names the libraries it depends
-# on, and a .deb without them is broken. The Linux packages carry the
-# copyright and changelog files that Debian wants.
+# on, and a .deb without them is broken. It alone carries the copyright and
+# changelog files that Debian wants (cpack_config.cmake.in), which no other
+# system's package or install takes.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
   if(DPKG_SHLIBDEPS)
@@ -67,9 +68,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   endif()
   compressed(changelog)
   install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${CMAKE_CURRENT_LIST_DIR}/debian/copyright
-    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
-set(CPACK_DEBIAN_PACKAGE_NAME duplicates-simple)
+set(CPACK_DEBIAN_PACKAGE_NAME ${package})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The .deb is of the Debian architecture that the compiler builds for, and
@@ -129,8 +130,15 @@ set(rpm_arch ${processor})
 if(processor STREQUAL "armv7l")
   set(rpm_arch armv7hl)
 endif()
-set(CPACK_RPM_PACKAGE_NAME ${PROJECT_NAME})
+# Named as the .deb is, and found by the program's name too; not
+# relocatable, its licence marked as one, its changelog the project's own.
+set(CPACK_RPM_PACKAGE_NAME ${package})
 set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_PROVIDES "${PROJECT_NAME} = ${PROJECT_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}")
+set(CPACK_RPM_PACKAGE_URL ${homepage})
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DOCDIR}/LICENSE")
+include(${CMAKE_CURRENT_LIST_DIR}/rpm/changelog.cmake)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpm_arch})
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP Applications/Text)
@@ -242,7 +250,7 @@ foreach(generator IN LISTS package_generators)
   elseif(generator STREQUAL "TGZ")
     list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.tar.gz)
   elseif(generator STREQUAL "RPM")
-    set(CPACK_RPM_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}.${rpm_arch}.rpm)
+    set(CPACK_RPM_FILE_NAME ${package}-${PROJECT_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}.${rpm_arch}.rpm)
     list(APPEND package_files ${CPACK_RPM_FILE_NAME})
   elseif(generator STREQUAL "ZIP")
     list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.zip)

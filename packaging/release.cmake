@@ -82,8 +82,12 @@ if(DEFINED URL)
   find_program(RUBY ruby)
   find_program(MAKEPKG makepkg)
   find_program(BSDTAR bsdtar)
-  foreach(need "winget:MSIINFO:msiinfo (msitools)" "Homebrew:RUBY:ruby" "the AUR:MAKEPKG:makepkg"
-      "the AUR:BSDTAR:bsdtar (libarchive-tools)")
+  find_program(DPKG_DEB dpkg-deb)
+  find_program(READELF readelf)
+  find_program(SETPRIV setpriv)
+  foreach(need "winget:MSIINFO:msiinfo (msitools)" "winget and Scoop:RUBY:ruby" "Homebrew:RUBY:ruby"
+      "the AUR:MAKEPKG:makepkg" "the AUR:BSDTAR:bsdtar (libarchive-tools)" "the AUR:DPKG_DEB:dpkg-deb (dpkg)"
+      "the AUR:READELF:readelf (binutils)" "the AUR:SETPRIV:setpriv (util-linux)")
     string(REPLACE ":" ";" need "${need}")
     list(GET need 0 channel)
     list(GET need 1 tool)
@@ -181,7 +185,8 @@ set(manifests)
 if(DEFINED URL)
   message(STATUS "Release ${version}: the manifests of winget, Scoop, Homebrew and the AUR, for ${URL}")
   run("the manifests" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -P ${CMAKE_CURRENT_LIST_DIR}/channels.cmake)
-  file(GLOB manifests LIST_DIRECTORIES false RELATIVE ${out} ${out}/*.yaml ${out}/*.json ${out}/*.rb ${out}/PKGBUILD)
+  file(GLOB manifests LIST_DIRECTORIES false RELATIVE ${out} ${out}/*.yaml ${out}/*.json ${out}/*.rb ${out}/PKGBUILD
+    ${out}/.SRCINFO)
   list(APPEND want ${manifests})
 else()
   message(STATUS "Release ${version}: no URL given, so no manifests for winget, Scoop, Homebrew and the AUR")
@@ -209,8 +214,8 @@ signing_sums(${out})
 if(manifests)
   set(checks ${source}/checks)
   run("the winget check" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -D VERSION=${version} -D MSIINFO=${MSIINFO}
-    -P ${checks}/check_winget.cmake)
-  run("the Scoop check" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -D VERSION=${version}
+    -D RUBY=${RUBY} -P ${checks}/check_winget.cmake)
+  run("the Scoop check" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -D VERSION=${version} -D RUBY=${RUBY}
     -P ${checks}/check_scoop.cmake)
   run("the Homebrew check" bash ${checks}/check_homebrew.sh ${RUBY} ${out} ${URL} ${version})
   run("the AUR check" bash ${checks}/check_aur.sh ${MAKEPKG} ${out} ${URL} ${version})
