@@ -16,6 +16,11 @@
 # set, is a whole number of seconds that every package's format holds: from
 # 1980, a .zip's first time, to 2038-01-19, the last of rpm's 32-bit times.
 
+# A line of a release's SHA256SUMS, as sha256sum writes it: the sum, then a
+# plain file name, never a path, so that a line cannot point outside the
+# release's directory; the AUR's .SRCINFO begins with a dot.
+set(sha256sums_line "^([0-9a-f]+)  (\\.?[A-Za-z0-9][A-Za-z0-9._+-]*)$")
+
 function(check_release_url name value)
   set(why)
   if(NOT value MATCHES "^(https|file)://")

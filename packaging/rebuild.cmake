@@ -51,9 +51,9 @@ if(inside EQUAL 0)
   message(FATAL_ERROR "RELEASE is ${release}, inside ${work}, which the rebuild removes and writes: take the files elsewhere")
 endif()
 
-# 1. The files against SHA256SUMS. A name is a plain file name, never a
-# path, so that a line cannot point outside DIR; the AUR's .SRCINFO begins
-# with a dot.
+# 1. The files against SHA256SUMS, each line of the form sha256sums_line
+# gives.
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 if(NOT EXISTS ${release}/SHA256SUMS)
   message(FATAL_ERROR "${release} holds no SHA256SUMS")
 endif()
@@ -64,7 +64,7 @@ set(absent)
 set(damaged)
 set(not_files)
 foreach(line IN LISTS lines)
-  if(NOT line MATCHES "^([0-9a-f]+)  (\\.?[A-Za-z0-9][A-Za-z0-9._+-]*)$")
+  if(NOT line MATCHES "${sha256sums_line}")
     message(FATAL_ERROR "${release}/SHA256SUMS: not a line of sha256sum for a file of its own: ${line}")
   endif()
   set(sum ${CMAKE_MATCH_1})
@@ -153,7 +153,6 @@ endif()
 if(NOT wanted AND NOT manifests)
   message(FATAL_ERROR "${release} holds no file that the release command made")
 endif()
-include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 project_facts(${source})
 if(NOT version STREQUAL info_Version)
   message(FATAL_ERROR "This source is of version ${version}, the release of ${info_Version}")
