@@ -9,12 +9,10 @@
 # gives each root as its owner, with its mode and the packages' time. On
 # Windows, zip_entries sets the .zip's ids.
 
-if(CMAKE_HOST_WIN32 OR DEFINED ENV{FAKEROOTKEY} OR NOT CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$"
+include(${CMAKE_CURRENT_LIST_DIR}/packer.cmake)
+packer_uid(uid)
+if(NOT uid OR NOT CPACK_GENERATOR MATCHES "^(TGZ|ZIP)$"
     OR (CPACK_GENERATOR STREQUAL "ZIP" AND CMAKE_VERSION VERSION_GREATER_EQUAL 4.3))
-  return()
-endif()
-execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(uid STREQUAL "0")
   return()
 endif()
 find_program(FAKEROOT fakeroot)

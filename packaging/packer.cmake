@@ -1,19 +1,30 @@
 # check_pack_path(WHO DIR) fails, naming the cause, where WHO cannot pack
 # under DIR: CMake takes a ";" in a path for a list's separator, and CMake
 # 3.25's CPack a "[" for a pattern, which packs nothing.
+# packer_uid(OUT) sets OUT to the packer's uid where it is not root's, or
+# to nothing where what is packed here belongs to root as it is: as root,
+# under fakeroot, or on Windows, which has no such owner.
 # check_packer(WHO) fails, naming the remedy, where WHO, which packs every
 # home, could not pack the archives as root would (archive_owner.cmake): as
 # another user than root, outside fakeroot and without it on PATH. Any
 # CMake leaves such a user's name on a .tar.gz's entries; bsdtar would give
 # them root's, but not the very bytes that root packs.
 
-function(check_packer who)
+function(packer_uid out)
+  set(${out} "" PARENT_SCOPE)
   if(CMAKE_HOST_WIN32 OR DEFINED ENV{FAKEROOTKEY})
     return()
   endif()
   execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT uid STREQUAL "0")
+    set(${out} ${uid} PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(check_packer who)
+  packer_uid(uid)
   find_program(FAKEROOT fakeroot)
-  if(NOT uid STREQUAL "0" AND NOT FAKEROOT)
+  if(uid AND NOT FAKEROOT)
     message(FATAL_ERROR "${who} packs as uid ${uid}, which needs fakeroot to pack the archives as root would, "
       "and there is none on PATH: install fakeroot, or pack as root")
   endif()
