@@ -4,6 +4,16 @@
 # The number of tests in a ctest output that passed them all.
 passed() { sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' <<<"$1"; }
 
+# The project's version, as project() in CMakeLists.txt names it.
+project_version() { sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1; }
+
+# The commands of the README's first sh block after the line that starts
+# with FIRST.
+readme_commands() {
+  awk -v first="$1" 'index($0, first) == 1 { found = 1 } found && /^```sh$/ { inside = 1; next }
+    inside && /^```$/ { exit } inside { print }' README.md
+}
+
 # Fails with the message unless .ci/run has set up CI_WORK, where steps
 # leave what later steps read.
 need_work() {
