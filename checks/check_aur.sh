@@ -4,11 +4,12 @@
 # what makepkg --printsrcinfo writes of it, and says what the PKGBUILD says
 # (aurweb's update hook refuses a push without it, or with a name, version
 # or release missing). makepkg, as an ordinary user, with Arch's default
-# flags (makepkg.conf: _FORTIFY_SOURCE=3, _GLIBCXX_ASSERTIONS, LTO), builds,
-# tests and packages it from the source archive of DIR placed beside it,
-# whose sha256 it checks, with no compiler warning and without lowering the
-# FORTIFY level; --nodeps, as Debian's tools are not pacman's packages. The
-# package holds the program, the manual page, the licence and the docs under
+# flags and options (makepkg.conf: _FORTIFY_SOURCE=3, _GLIBCXX_ASSERTIONS,
+# LTO, debug), builds, tests and packages it from the source archive of DIR
+# placed beside it, whose sha256 it checks, with no compiler warning and
+# without lowering the FORTIFY level; --nodeps, as Debian's tools are not
+# pacman's packages. The package, not its -debug one, holds the program,
+# the manual page, the licence and the docs under
 # /usr/share/doc/$pkgname, without Debian's own files; its depends are the
 # Arch packages of the libraries that its program needs, as readelf reads
 # them (namcap's rule). The PKGBUILD's source must be BASE and the archive.
@@ -80,8 +81,8 @@ if [ "$fail" -ne 0 ]; then
 fi
 
 # Arch's makepkg.conf (its clean-chroot builds': archlinux/devtools'
-# config/makepkg/x86_64.conf), in Debian's: its flags and LTO; its debug
-# packages need Arch's debugedit, which makepkg here lacks.
+# config/makepkg/x86_64.conf), in Debian's: its flags, LTO and debug, which
+# splits the debug information into a package of its own beside this one.
 conf=$work/makepkg.conf
 cat /etc/makepkg.conf - >"$conf" <<'EOF'
 CFLAGS="-march=x86-64 -mtune=generic -O2 -pipe -fno-plt -fexceptions \
@@ -92,7 +93,9 @@ CXXFLAGS="$CFLAGS -Wp,-D_GLIBCXX_ASSERTIONS"
 LDFLAGS="-Wl,-O1 -Wl,--sort-common -Wl,--as-needed -Wl,-z,relro -Wl,-z,now \
          -Wl,-z,pack-relative-relocs"
 LTOFLAGS="-flto=auto"
-OPTIONS=(strip docs !libtool !staticlibs emptydirs zipman purge !debug lto)
+DEBUG_CFLAGS="-g"
+DEBUG_CXXFLAGS="$DEBUG_CFLAGS"
+OPTIONS=(strip docs !libtool !staticlibs emptydirs zipman purge debug lto)
 EOF
 log=$work/makepkg.log
 if ! (cd "$work" && "${as_user[@]}" VERBOSE=1 "$makepkg" --config "$conf" --nodeps --noconfirm --cleanbuild >"$log" 2>&1); then
@@ -106,6 +109,10 @@ else
   grep -qE -- '-D_FORTIFY_SOURCE=[0-2]\b' <<<"$compile" && bad "the program's build lowers Arch's _FORTIFY_SOURCE=3: $compile"
   warnings=$(grep -E ': warning: ' "$log")
   [ -z "$warnings" ] || bad "the build warns: $warnings"
+  debug=$(ls "$work"/duplicates-simple-debug-"$version"-1-*.pkg.tar.* 2>/dev/null)
+  if [ -z "$debug" ] || ! bsdtar -tf "$debug" | grep -qxF usr/lib/debug/usr/bin/duplicates_simple.debug; then
+    bad "makepkg made no -debug package with the program's debug information, as Arch's debug option does"
+  fi
   package=$(ls "$work"/duplicates-simple-"$version"-1-*.pkg.tar.*)
   listed=$(bsdtar -tf "$package")
   for file in usr/bin/duplicates_simple usr/share/man/man1/duplicates_simple.1.gz \
