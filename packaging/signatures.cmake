@@ -1,7 +1,7 @@
 # The release's signatures, for a rebuild that has none of its keys:
 # signatures_take(RELEASE OUT FILE...) puts into OUT, as NAME.sig, the
-# Authenticode signature of each program in each .zip and of each .msi
-# among FILES in RELEASE, for cpack to attach to the rebuilt ones
+# Authenticode signature of each program in each .zip and .msi, and of
+# each .msi, among FILES in RELEASE, for cpack to attach to the rebuilt ones
 # (windows/authenticode.cmake), so that these are compared whole.
 # signatures_rpm(THEIRS OURS OUT VAR) sets VAR to the file to compare the
 # release's THEIRS with: for an .rpm, the rebuilt OURS with THEIRS's lead
@@ -11,6 +11,7 @@
 
 function(signatures_take release out)
   find_program(OSSLSIGNCODE osslsigncode)
+  find_program(MSIEXTRACT msiextract)
   if(NOT OSSLSIGNCODE)
     return()
   endif()
@@ -23,7 +24,14 @@ function(signatures_take release out)
       file(ARCHIVE_EXTRACT INPUT ${release}/${name} DESTINATION ${unpacked})
       file(GLOB_RECURSE signed ${unpacked}/*.exe)
     elseif(name MATCHES "\\.msi$" AND EXISTS ${release}/${name})
-      set(signed ${release}/${name})
+      # The program inside, for an .msi downloaded without its .zip.
+      set(unpacked ${out}/${name}.unpacked)
+      file(MAKE_DIRECTORY ${unpacked})
+      if(MSIEXTRACT)
+        execute_process(COMMAND ${MSIEXTRACT} -C ${unpacked} ${release}/${name} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+      endif()
+      file(GLOB_RECURSE signed ${unpacked}/*.exe)
+      list(APPEND signed ${release}/${name})
     endif()
     foreach(file IN LISTS signed)
       get_filename_component(file_name ${file} NAME)
