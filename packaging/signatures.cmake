@@ -35,6 +35,10 @@ function(signatures_take release out)
     endif()
     foreach(file IN LISTS signed)
       get_filename_component(file_name ${file} NAME)
+      # The program of a .zip and of its .msi is one, signed once.
+      if(EXISTS ${out}/${file_name}.sig)
+        continue()
+      endif()
       # An unsigned file has none to extract.
       execute_process(COMMAND ${OSSLSIGNCODE} extract-signature -in ${file} -out ${out}/${file_name}.sig
         RESULT_VARIABLE none OUTPUT_QUIET ERROR_QUIET)
