@@ -269,8 +269,8 @@ std::string mend_tar(std::string &tar, const names &programs)
                    " is not a ustar header";
         }
         const long long size = octal(tar, header, size_field);
-        if (size < 0 || octal(tar, header, checksum_field) !=
-                            checksum(tar, header)) {
+        if (size < 0 ||
+            octal(tar, header, checksum_field) != checksum(tar, header)) {
             return "the header at byte " + std::to_string(header) +
                    " is damaged";
         }
@@ -282,15 +282,15 @@ std::string mend_tar(std::string &tar, const names &programs)
         }
         const char type = tar.at(header + type_at);
         std::string name = text(tar, header, name_field);
-        const std::string prefix = text(tar, header, prefix_field);
+        std::string prefix = text(tar, header, prefix_field);
         if (!prefix.empty()) {
-            name = prefix + "/" + name;
+            name.insert(0, prefix += '/');
         }
         bool directory = false;
         if (type == 'x') {
             std::string why;
-            long_name = pax_path(
-                tar.substr(data, static_cast<std::size_t>(size)), why);
+            long_name =
+                pax_path(tar.substr(data, static_cast<std::size_t>(size)), why);
             if (!why.empty()) {
                 return why;
             }
@@ -311,8 +311,7 @@ std::string mend_tar(std::string &tar, const names &programs)
         put_text(tar, header, uname_field, "root");
         put_text(tar, header, gname_field, "root");
         put_octal(tar, header, checksum_field,
-                  static_cast<std::uint32_t>(checksum(tar, header)), '\0',
-                  ' ');
+                  static_cast<std::uint32_t>(checksum(tar, header)), '\0', ' ');
         header = next;
     }
 }
@@ -339,8 +338,8 @@ int main(int argc, char **argv)
     in.close();
     std::string why;
     try {
-        const bool tar = archive.size() >= block &&
-                         text(archive, 0, magic_field) == "ustar";
+        const bool tar =
+            archive.size() >= block && text(archive, 0, magic_field) == "ustar";
         why = tar ? mend_tar(archive, programs) : mend_zip(archive, programs);
     } catch (const std::out_of_range &) {
         why = "a field points past the end of the file";
