@@ -2,22 +2,10 @@
 // language server uses: the schema of every key, expressions, and jobs
 // converted as the service converts them (needs, matrices, concurrency).
 // usage: node .ci/workflow-parser.mjs PARSER_DIR FILE...
-// The parser imports its JSON schemas without import attributes, which
-// Node 20 requires: a load hook hands them over as JavaScript modules.
-import { register } from "node:module";
+import "./parser-hook.mjs";
 import { readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
 import path from "node:path";
-
-const hook = `
-export async function load(url, context, next) {
-  if (url.endsWith(".json")) {
-    const { source } = await next(url, { ...context, format: "json", importAttributes: { type: "json" } });
-    return { format: "module", source: "export default " + source, shortCircuit: true };
-  }
-  return next(url, context);
-}`;
-register("data:text/javascript," + encodeURIComponent(hook));
 
 const [dir, ...files] = process.argv.slice(2);
 const entry = path.join(dir, "node_modules/@actions/workflow-parser/dist/index.js");

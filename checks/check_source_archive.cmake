@@ -1,12 +1,15 @@
 # Checks the source archive as `make distcheck` would: makes it as
 # package_source does, wants exactly the files of the last commit in it under
-# duplicates_simple-VERSION/, unpacks it where no git checkout is around,
-# under a path with a space, "+" and "(", and configures, builds and runs the
-# plain case there with this tree's tools. Then makes the archive again from
-# the unpacked tree, with a second build tree beside the first, and wants
-# the same entries: no build tree goes into it.
+# duplicates_simple-VERSION/, each root's with the mode git records and
+# every directory 0755; unpacks it where no git checkout is around, under a
+# path with a space, "+" and "(", and configures, builds and runs the plain
+# case there with this tree's tools. Then makes the archive again from the
+# unpacked tree, with a second build tree beside the first, and wants the
+# same entries (no build tree goes into it), each root's, every directory
+# 0755 and every file 0644 or 0755.
 # cmake -D BUILD=... -D SOURCE=... -D WORK=... -D GIT=... -D NAME=... -D GENERATOR=...
 #       [-D PLATFORM=...] -D CONFIG=... -D SETTINGS=... -P check_source_archive.cmake
+cmake_minimum_required(VERSION 3.25)
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
@@ -38,6 +41,42 @@ function(entries archive out)
   set(${out} ${listed} PARENT_SCOPE)
 endfunction()
 
+# Fails, saying WHAT, unless every entry of the archive is root's (by name,
+# or by id where it names none) and every directory 0755; every file 0644
+# or 0755 (KIND any), or (KIND git) 0755 where the programs that follow
+# name it and 0644 where not. The listing is libarchive's: mode, links,
+# owner, group, size, the date in three words, name.
+function(sound archive what kind)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar tvf ${archive} OUTPUT_VARIABLE listed COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE "\n$" "" listed "${listed}")
+  string(REPLACE "\n" ";" listed "${listed}")
+  set(odd)
+  foreach(line IN LISTS listed)
+    if(NOT line MATCHES "^([-d][-rwx]+) +[0-9]+ +(root|0) +(root|0) +[0-9]+ +[^ ]+ +[^ ]+ +[^ ]+ ${NAME}/(.*)$")
+      list(APPEND odd "${line}")
+      continue()
+    endif()
+    set(mode ${CMAKE_MATCH_1})
+    set(path ${CMAKE_MATCH_4})
+    if(path MATCHES "/$")
+      set(want drwxr-xr-x)
+    elseif(kind STREQUAL "any")
+      set(want "-rw-r--r--|-rwxr-xr-x")
+    elseif(path IN_LIST ARGN)
+      set(want -rwxr-xr-x)
+    else()
+      set(want -rw-r--r--)
+    endif()
+    if(NOT mode MATCHES "^(${want})$")
+      list(APPEND odd "${line}")
+    endif()
+  endforeach()
+  if(odd)
+    list(JOIN odd "\n" odd)
+    message(FATAL_ERROR "${what}\n${odd}")
+  endif()
+endfunction()
+
 file(REMOVE_RECURSE ${WORK})
 set(unpacked "${WORK}/c++ (y)")
 file(MAKE_DIRECTORY ${unpacked})
@@ -63,8 +102,14 @@ foreach(entry IN LISTS listed)
   endif()
 endforeach()
 same(files tracked "The archive is not the files of the last commit.")
+execute_process(COMMAND ${GIT} -c core.quotepath=off ls-tree -r --full-tree HEAD WORKING_DIRECTORY ${SOURCE}
+  OUTPUT_VARIABLE modes COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "(^|\n)100755 blob [0-9a-f]+\t[^\n]+" programs "${modes}")
+list(TRANSFORM programs REPLACE "^\n?100755 blob [0-9a-f]+\t" "")
+sound(${archive} "Entries of the archive that are not root's with the modes git records:" git ${programs})
 list(LENGTH files count)
-message("${NAME}.tar.gz: the ${count} files of the last commit")
+list(LENGTH programs run)
+message("${NAME}.tar.gz: the ${count} files of the last commit, root's, ${run} of them programs as git records")
 
 # Git looks no further up than WORK, so the unpacked tree is in no checkout.
 set(tree ${unpacked}/${NAME})
@@ -86,4 +131,5 @@ run(${CMAKE_COMMAND} -S ${tree} -B ${tree}/build-debug -G ${GENERATOR} -DCMAKE_B
 run(${CMAKE_CPACK_COMMAND} --config ${tree}/build/CPackSourceConfig.cmake -B ${WORK}/again)
 entries(${WORK}/again/${NAME}.tar.gz again)
 same(again listed "Made again outside git, the archive has other entries.")
-message("${NAME}.tar.gz: the same entries made again outside git, beside two build trees")
+sound(${WORK}/again/${NAME}.tar.gz "Made again outside git, the archive has entries that are not root's, 0755 or 0644:" any)
+message("${NAME}.tar.gz: the same entries made again outside git, beside two build trees, root's, 0755 or 0644")

@@ -7,7 +7,7 @@
 # to root, so that it is the very bytes root would pack; or where there is
 # no fakeroot, as on macOS, by bsdtar, from a list of the packed files that
 # gives each root as its owner, with its mode and the packages' time. On
-# Windows, zip_entries sets the .zip's ids.
+# Windows, archive_entries sets the owner (windows/archive_entries.cmake).
 
 include(${CMAKE_CURRENT_LIST_DIR}/packer.cmake)
 packer_uid(uid)

@@ -178,20 +178,20 @@ else()
   set(CPACK_MSI_WIN64 no)
   set(msi_program_files "Program Files (x86)")
 endif()
-# On Windows, CPack takes the .zip's modes from the files' attributes;
-# zip_entries, built beside the program, gives them those of every other
-# packer, and windows/zip_entries.cmake runs it on the .zip that cpack made
-# there.
+# On Windows, CPack takes the modes of a .zip's and a .tar.gz's entries
+# from the files' attributes; archive_entries, built beside the program,
+# gives them those of every other packer, and windows/archive_entries.cmake
+# runs it on each archive that cpack makes there, the source archive too.
 if(WIN32)
-  add_executable(zip_entries ${CMAKE_CURRENT_LIST_DIR}/windows/zip_entries.cpp)
-  target_compile_features(zip_entries PRIVATE cxx_std_17)
+  add_executable(archive_entries ${CMAKE_CURRENT_LIST_DIR}/windows/archive_entries.cpp)
+  target_compile_features(archive_entries PRIVATE cxx_std_17)
   if(MINGW)
-    target_link_options(zip_entries PRIVATE -static)
+    target_link_options(archive_entries PRIVATE -static)
   endif()
   # One place in any configuration, which cpack finds it in.
-  set_target_properties(zip_entries PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tools$<0:>)
-  set(CPACK_ZIP_ENTRIES ${PROJECT_BINARY_DIR}/tools/zip_entries${CMAKE_EXECUTABLE_SUFFIX})
-  list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/zip_entries.cmake)
+  set_target_properties(archive_entries PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tools$<0:>)
+  set(CPACK_ENTRIES_TOOL ${PROJECT_BINARY_DIR}/tools/archive_entries${CMAKE_EXECUTABLE_SUFFIX})
+  list(APPEND CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/windows/archive_entries.cmake)
 endif()
 if(WIN32)
   # Signed where cpack is told how (windows/authenticode.cmake).

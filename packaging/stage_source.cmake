@@ -1,11 +1,15 @@
 # Run by cpack for the source archive, from the CPack project config: stages
 # the files of the source, and has CPack pack the staged tree as it is.
 # - At the top of a git checkout: the files of the last commit, with the
-#   modes git records; never an untracked file, nor an edit not committed,
-#   and the archive says so when the work tree differs.
+#   modes git records, its programs (mode 100755) named in
+#   CPACK_SOURCE_PROGRAMS too for Windows, which keeps no such mode; never
+#   an untracked file, nor an edit not committed, and the archive says so
+#   when the work tree differs.
 # - Elsewhere, such as in an unpacked archive: every file of the tree but
 #   those of its build trees, the directories that hold a CMakeCache.txt,
-#   and of version-control directories such as .git/.
+#   and of version-control directories such as .git/. The files keep their
+#   modes, and on Windows no file is a program unless cpack is told with
+#   -D CPACK_SOURCE_PROGRAMS=PATH;PATH...
 # - Never from a checkout that git refuses, which would look like no
 #   checkout at all: its .git/ may hold a token.
 # Expects source_dir, binary_dir, git, git_checkout and git_refused to be set.
@@ -40,18 +44,21 @@ if(git_checkout)
   string(REPLACE "\n" ";" tree "${tree}")
   set(rw OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
   set(x OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+  set(CPACK_SOURCE_PROGRAMS)
   foreach(entry IN LISTS tree)
     if(NOT entry MATCHES "^(100644|100755) blob ([0-9a-f]+)\t(.+)$")
       message(FATAL_ERROR "Not a plain file of ${commit}: ${entry}")
     endif()
     set(mode ${CMAKE_MATCH_1})
     set(blob ${CMAKE_MATCH_2})
-    set(file ${stage}/${CMAKE_MATCH_3})
+    set(path ${CMAKE_MATCH_3})
+    set(file ${stage}/${path})
     get_filename_component(dir ${file} DIRECTORY)
     file(MAKE_DIRECTORY ${dir})
     execute_process(COMMAND ${git} cat-file blob ${blob} WORKING_DIRECTORY ${source_dir}
       OUTPUT_FILE ${file} COMMAND_ERROR_IS_FATAL ANY)
     if(mode STREQUAL "100755")
+      list(APPEND CPACK_SOURCE_PROGRAMS ${path})
       file(CHMOD ${file} PERMISSIONS ${rw} ${x})
     else()
       file(CHMOD ${file} PERMISSIONS ${rw})
