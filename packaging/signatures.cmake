@@ -24,11 +24,12 @@ function(signatures_take release out)
       file(ARCHIVE_EXTRACT INPUT ${release}/${name} DESTINATION ${unpacked})
       file(GLOB_RECURSE signed ${unpacked}/*.exe)
     elseif(name MATCHES "\\.msi$" AND EXISTS ${release}/${name})
-      # The program inside, for an .msi downloaded without its .zip.
+      # The program inside, for an .msi downloaded without its .zip; a
+      # damaged one gives none, and the comparison names it.
       set(unpacked ${out}/${name}.unpacked)
       file(MAKE_DIRECTORY ${unpacked})
       if(MSIEXTRACT)
-        execute_process(COMMAND ${MSIEXTRACT} -C ${unpacked} ${release}/${name} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+        execute_process(COMMAND ${MSIEXTRACT} -C ${unpacked} ${release}/${name} OUTPUT_QUIET ERROR_QUIET)
       endif()
       file(GLOB_RECURSE signed ${unpacked}/*.exe)
       list(APPEND signed ${release}/${name})
