@@ -9,8 +9,11 @@
 #   Installed-Build-Depends                              every Debian package,
 #     as PACKAGE:ARCH (= VERSION), that holds a tool, a library or a file
 #     that went into the packages: each home's compiler, its internals and
-#     its C and C++ libraries, the binutils, and the packing and signing
-#     tools (dd and rpmbuild among them) with the libraries they load
+#     its C and C++ libraries, the binutils, the packing and signing tools
+#     (dd and rpmbuild among them), and the manifests' (makepkg, which
+#     writes the .SRCINFO, and msiinfo, dpkg-deb and readelf, which read
+#     the codes and the libraries that they name), with the libraries
+#     they load
 #
 # buildinfo_write(FILE) writes it; it reads version, commit, epoch, command,
 # build (the homes' trees below it), packed (the homes packed) and made
@@ -41,7 +44,8 @@ function(buildinfo_depends out)
   set(${out} "${lines}" PARENT_SCOPE)
 endfunction()
 
-# The files of every packed home and of the packing that go into the bytes.
+# The files of every packed home, of the packing and of the manifests that
+# go into the bytes.
 function(buildinfo_files out)
   set(files)
   foreach(home IN LISTS packed)
@@ -78,7 +82,8 @@ function(buildinfo_files out)
     endforeach()
   endforeach()
   set(packers ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND})
-  foreach(tool gzip dd dpkg-shlibdeps rpmbuild wixl msibuild faketime fakeroot git osslsigncode)
+  foreach(tool gzip dd dpkg-shlibdeps rpmbuild wixl msibuild faketime fakeroot git osslsigncode
+      makepkg msiinfo dpkg-deb readelf)
     unset(found)
     find_program(found ${tool} NO_CACHE)
     if(found)

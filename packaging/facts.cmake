@@ -12,9 +12,10 @@
 # file:// for a package manager's trial on this machine, then a path whose
 # every character needs no quoting (RFC 3986's unreserved ones, "/" and %
 # escapes), so that no shell, Ruby, YAML or JSON reads anything else in it.
-# check_source_date_epoch() fails unless SOURCE_DATE_EPOCH, where it is
-# set, is a whole number of seconds that every package's format holds: from
-# 1980, a .zip's first time, to 2038-01-19, the last of rpm's 32-bit times.
+# check_source_date_epoch([NAME]) fails unless SOURCE_DATE_EPOCH, where it
+# is set, is a whole number of seconds that every package's format holds:
+# from 1980, a .zip's first time, to 2038-01-19, the last of rpm's 32-bit
+# times. The refusal calls it NAME, where it was set from something else.
 
 # A line of a release's SHA256SUMS, as sha256sum writes it: the sum, then a
 # plain file name, never a path, so that a line cannot point outside the
@@ -57,13 +58,17 @@ function(check_release_url name value)
 endfunction()
 
 function(check_source_date_epoch)
+  set(name SOURCE_DATE_EPOCH)
+  if(ARGC GREATER 0)
+    set(name "${ARGV0}")
+  endif()
   if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", not a whole number of seconds since 1970")
+    message(FATAL_ERROR "${name} is \"$ENV{SOURCE_DATE_EPOCH}\", not a whole number of seconds since 1970")
   endif()
   string(LENGTH "$ENV{SOURCE_DATE_EPOCH}" digits)
   if(DEFINED ENV{SOURCE_DATE_EPOCH} AND (digits GREATER 10 OR "$ENV{SOURCE_DATE_EPOCH}" LESS 315532800
       OR "$ENV{SOURCE_DATE_EPOCH}" GREATER 2147483647))
-    message(FATAL_ERROR "SOURCE_DATE_EPOCH is $ENV{SOURCE_DATE_EPOCH}, outside 315532800 (1980-01-01, a .zip's first time) "
+    message(FATAL_ERROR "${name} is $ENV{SOURCE_DATE_EPOCH}, outside 315532800 (1980-01-01, a .zip's first time) "
       "to 2147483647 (2038-01-19, the last of rpm's 32-bit times)")
   endif()
 endfunction()

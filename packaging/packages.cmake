@@ -114,13 +114,14 @@ endif()
 # own directory, and every file carries the one time of the packages.
 # rpmbuild's database and scripts stay in its tree, out of the packer's
 # home and /var/tmp. rpmbuild takes no space or shell character in its
-# paths, which cpack avoids through a link (cpack_config.cmake.in). Where a
+# paths, which cpack avoids through a link (cpack_config.cmake.in); it is
+# made first, so that the next package's pass removes the link. Where a
 # package is not made, the reason is also that of the checks that read it,
 # should a build require them.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   find_program(RPMBUILD rpmbuild)
   if(RPMBUILD)
-    list(APPEND package_generators RPM)
+    list(PREPEND package_generators RPM)
   else()
     message(STATUS "No .rpm: it needs rpmbuild (rpm)")
     set_property(GLOBAL APPEND PROPERTY tests_left_out "rpm (no .rpm: it needs rpmbuild, of Debian's package rpm)")

@@ -1,6 +1,13 @@
+# check_list_path(WHO DIR) fails, naming the cause, where DIR holds a ";",
+# which CMake takes for a list's separator: there CMake's own compiler
+# check (3.25's CMakeDetermineCompilerId) removes whatever the part before
+# it names.
 # check_pack_path(WHO DIR) fails, naming the cause, where WHO cannot pack
-# under DIR: CMake takes a ";" in a path for a list's separator, and CMake
-# 3.25's CPack a "[" for a pattern, which packs nothing.
+# under DIR: a ";" (check_list_path), or a "[", which CMake 3.25's CPack
+# takes for a pattern, and so packs nothing.
+# check_pack_locale(WHO DIR) fails, naming the remedy, where DIR is not
+# ASCII and the locale is not UTF-8, such as C: there CPack's libarchive
+# cannot read the path ("Can't lstat").
 # packer_uid(OUT) sets OUT to the packer's uid where it is not root's, or
 # to nothing where what is packed here belongs to root as it is: as root,
 # under fakeroot, or on Windows, which has no such owner.
@@ -30,11 +37,32 @@ function(check_packer who)
   endif()
 endfunction()
 
-function(check_pack_path who dir)
+function(check_list_path who dir)
   if(dir MATCHES ";")
-    message(FATAL_ERROR "${who} cannot run under ${dir}: CMake takes its \";\" for a list's separator; move it to a path without one")
-  elseif(dir MATCHES "\\[")
+    message(FATAL_ERROR "${who} cannot run under ${dir}: CMake takes its \";\" for a list's separator, and its own "
+      "compiler check would remove what the part before it names; move it to a path without one")
+  endif()
+endfunction()
+
+function(check_pack_path who dir)
+  check_list_path("${who}" "${dir}")
+  if(dir MATCHES "\\[")
     message(FATAL_ERROR "${who} cannot run under ${dir}: CMake 3.25's CPack takes its \"[\" for a pattern and packs nothing; "
       "move it to a path without one")
+  endif()
+endfunction()
+
+function(check_pack_locale who dir)
+  set(locale "$ENV{LC_ALL}")
+  if(NOT locale)
+    set(locale "$ENV{LC_CTYPE}")
+  endif()
+  if(NOT locale)
+    set(locale "$ENV{LANG}")
+  endif()
+  string(TOUPPER "${locale}" locale)
+  if(dir MATCHES "[^ -~]" AND NOT CMAKE_HOST_WIN32 AND NOT locale MATCHES "UTF-?8")
+    message(FATAL_ERROR "${who} cannot pack under ${dir}, whose path is not ASCII, under a locale that is not UTF-8, "
+      "where CPack cannot read such a path: run it under one, such as LC_ALL=C.UTF-8")
   endif()
 endfunction()

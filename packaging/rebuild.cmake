@@ -26,6 +26,7 @@
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
 check_pack_path("The rebuild" "${CMAKE_CURRENT_LIST_DIR}")
+check_pack_locale("The rebuild" "${CMAKE_CURRENT_LIST_DIR}")
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(work ${source}/build/rebuild)
 include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
@@ -202,7 +203,7 @@ endif()
 
 # 3. The homes that make a wanted file, built and packed afresh.
 set(ENV{SOURCE_DATE_EPOCH} ${info_Source_Date_Epoch})
-check_source_date_epoch()
+check_source_date_epoch("${release}/BUILDINFO's Source-Date-Epoch")
 homes(${source})
 string(REPLACE ";" " " names "${packed}")
 if(NOT names STREQUAL info_Homes)

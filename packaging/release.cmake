@@ -21,6 +21,7 @@
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
 check_pack_path("The release" "${CMAKE_CURRENT_LIST_DIR}")
+check_pack_locale("The release" "${CMAKE_CURRENT_LIST_DIR}")
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(build ${source}/build)
 set(out ${build}/release)
@@ -104,16 +105,18 @@ check_packer("The release")
 
 # One time for every file of every home, recorded in BUILDINFO: the one
 # given, else the commit's.
+set(epoch_name SOURCE_DATE_EPOCH)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(epoch $ENV{SOURCE_DATE_EPOCH})
 else()
   execute_process(COMMAND ${GIT} log -1 --format=%ct WORKING_DIRECTORY ${source}
     OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(epoch_name "The commit's time (SOURCE_DATE_EPOCH is not set)")
 endif()
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
 signing_check()
-check_source_date_epoch()
+check_source_date_epoch("${epoch_name}")
 set(command "cmake")
 if(DEFINED TAG)
   string(APPEND command " -D TAG=${TAG}")
