@@ -76,9 +76,10 @@ if(DEFINED TAG)
   endif()
 endif()
 
-# With URL, the manifests' address, and the tools of their checks.
+# With URL, the manifests' addresses, and the tools of their checks.
 if(DEFINED URL)
   check_release_url(URL "${URL}")
+  check_release_url("project()'s HOMEPAGE_URL" "${homepage}")
   find_program(MSIINFO msiinfo)
   find_program(RUBY ruby)
   find_program(MAKEPKG makepkg)
