@@ -1,11 +1,11 @@
 # The manifests of the channels through which users install, written from
 # the release's very files into the same directory:
-#   cmake -D DIR=build/release -D URL=BASE [-D HOMEPAGE=URL] -P packaging/channels.cmake
+#   cmake -D DIR=build/release -D URL=BASE -P packaging/channels.cmake
 # BASE is the address of the directory that the files will be downloaded
 # from, https:// (or file:// for a trial here); every address below is BASE
 # and a file's name, every hash that file's, and the product codes are read
-# from the .msi files themselves. The project's page is HOMEPAGE where
-# given, else project()'s HOMEPAGE_URL.
+# from the .msi files themselves. The project's page is project()'s
+# HOMEPAGE_URL, as the packages name it.
 # - winget: NAME.yaml, NAME.installer.yaml, NAME.locale.en-US.yaml, for
 #   winget install --manifest, and for winget's own repository;
 # - Scoop: duplicates_simple.json, for a bucket of the project's own;
@@ -17,6 +17,8 @@
 # A channel whose files are not in DIR is left out, and named.
 
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/arguments.cmake)
+check_arguments("The manifests" DIR URL)
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 project_facts(${source})
@@ -28,10 +30,7 @@ set(base ${URL})
 if(NOT base MATCHES "/$")
   string(APPEND base "/")
 endif()
-if(DEFINED HOMEPAGE)
-  set(homepage ${HOMEPAGE})
-endif()
-check_release_url(HOMEPAGE "${homepage}")
+check_release_url("project()'s HOMEPAGE_URL" "${homepage}")
 set(name ${project_name})
 # winget's identifier: the publisher's words, as Publisher names them, each
 # with a capital and without the article, then the package's name.

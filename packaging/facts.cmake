@@ -12,6 +12,10 @@
 # file:// for a package manager's trial on this machine, then a path whose
 # every character needs no quoting (RFC 3986's unreserved ones, "/" and %
 # escapes), so that no shell, Ruby, YAML or JSON reads anything else in it.
+# check_public_url(NAME VALUE) fails unless VALUE, besides, is an https://
+# address whose host may be public: none of the names reserved for
+# documentation, tests and this machine (RFC 2606, RFC 6761), which a
+# placeholder such as project()'s first page uses.
 # check_source_date_epoch([NAME]) fails unless SOURCE_DATE_EPOCH, where it
 # is set, is a whole number of seconds that every package's format holds:
 # from 1980, a .zip's first time, to 2038-01-19, the last of rpm's 32-bit
@@ -54,6 +58,19 @@ function(check_release_url name value)
   endif()
   if(why)
     message(FATAL_ERROR "${name} ${why}: ${value}")
+  endif()
+endfunction()
+
+function(check_public_url name value)
+  check_release_url("${name}" "${value}")
+  string(TOLOWER "${value}" value)
+  if(NOT value MATCHES "^https://([^/:]*)")
+    message(FATAL_ERROR "${name} is not an https:// address, as a published release names: ${value}")
+  endif()
+  set(host "${CMAKE_MATCH_1}")
+  if(host MATCHES "(^|\\.)(invalid|test|example|localhost|example\\.com|example\\.net|example\\.org)$")
+    message(FATAL_ERROR "${name} names ${host}, a host reserved for examples and tests that no published "
+      "release may name: set the project's page in project()'s HOMEPAGE_URL and give the real download address")
   endif()
 endfunction()
 

@@ -24,6 +24,8 @@
 #    that differs, with diffoscope's summary where diffoscope is found.
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/arguments.cmake")
+check_arguments("The rebuild" RELEASE)
 include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
 check_pack_path("The rebuild" "${CMAKE_CURRENT_LIST_DIR}")
 check_pack_locale("The rebuild" "${CMAKE_CURRENT_LIST_DIR}")

@@ -19,6 +19,8 @@
 # naming it.
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/arguments.cmake")
+check_arguments("The release" TAG URL SIGN AUTHENTICODE TIMESTAMP_URL)
 include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
 check_pack_path("The release" "${CMAKE_CURRENT_LIST_DIR}")
 check_pack_locale("The release" "${CMAKE_CURRENT_LIST_DIR}")
@@ -62,6 +64,13 @@ project_facts(${source})
 check_source_date_epoch()
 if(DEFINED TAG AND NOT TAG STREQUAL "v${version}")
   message(FATAL_ERROR "The tag ${TAG} is not v${version}, the version in project()")
+endif()
+# A tagged release is one to publish: it names no placeholder.
+if(DEFINED TAG)
+  check_public_url("project()'s HOMEPAGE_URL" "${homepage}")
+  if(DEFINED URL)
+    check_public_url(URL "${URL}")
+  endif()
 endif()
 # The tag is there, and names the commit being released.
 execute_process(COMMAND ${GIT} rev-parse HEAD WORKING_DIRECTORY ${source}

@@ -16,6 +16,8 @@
 # release's Source-Date-Epoch (sign.cmake for the signatures' time).
 
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/arguments.cmake")
+check_arguments("The repositories" RELEASES SIGN URL)
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(out ${source}/build/repository)
 set(scratch ${source}/build/repository-work)
