@@ -45,3 +45,16 @@ make_keys() {
   openssl pkcs12 -export -inkey "$dir/signer.key" -in "$dir/signer.pem" -certfile "$dir/ca.pem" \
     -out "$dir/signer.pfx" -passout "file:$dir/password"
 }
+
+# Sets the project's page in the clone DIR as its publisher does, once, in
+# project(), and commits it as a commit that is the same in every step: a
+# tagged release refuses the placeholder, and the publish step a checkout
+# of another commit than the release's.
+page=https://github.com/duplicates-simple/duplicates_simple
+set_page() {
+  local dir=$1 when
+  sed -i "s|HOMEPAGE_URL \"[^\"]*\"|HOMEPAGE_URL \"$page\"|" "$dir/CMakeLists.txt"
+  when=$(git -C "$dir" log -1 --format=%cI)
+  GIT_AUTHOR_DATE=$when GIT_COMMITTER_DATE=$when git -C "$dir" -c user.name=ci -c user.email=ci@invalid \
+    commit -q -am "The project's page"
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the PKGBUILD and its .SRCINFO as the AUR takes them and its users
-# build them. bash reads the PKGBUILD; it names its maintainer; .SRCINFO is
-# what makepkg --printsrcinfo writes of it, and says what the PKGBUILD says
+# Checks the PKGBUILD and its .SRCINFO (the file SRCINFO) as the AUR takes
+# them and its users build them. bash reads the PKGBUILD; it names its
+# maintainer; .SRCINFO is what makepkg --printsrcinfo writes of it, and
+# says what the PKGBUILD says
 # (aurweb's update hook refuses a push without it, or with a name, version
 # or release missing). makepkg, as an ordinary user, with Arch's default
 # flags and options (makepkg.conf: _FORTIFY_SOURCE=3, _GLIBCXX_ASSERTIONS,
@@ -43,14 +44,14 @@ if [ "$(id -u)" = 0 ]; then
 fi
 
 # The .SRCINFO: makepkg's own, and field by field the PKGBUILD's.
-if [ ! -f "$dir/.SRCINFO" ]; then
-  bad "no .SRCINFO beside it, which the AUR refuses a push without"
+if [ ! -f "$dir/SRCINFO" ]; then
+  bad "no SRCINFO beside it, which the AUR refuses a push without"
 elif ! srcinfo=$(cd "$work" && "${as_user[@]}" "$makepkg" --printsrcinfo 2>&1); then
   bad "makepkg --printsrcinfo failed: $srcinfo"
 else
-  [ "$srcinfo" = "$(cat "$dir/.SRCINFO")" ] ||
-    bad ".SRCINFO is not what makepkg --printsrcinfo writes: $(diff <(echo "$srcinfo") "$dir/.SRCINFO" | head -n 5)"
-  said=$(sed -n 's/^\t*\([a-z0-9]*\) = \(.*\)$/\1=\2/p' "$dir/.SRCINFO" | sort)
+  [ "$srcinfo" = "$(cat "$dir/SRCINFO")" ] ||
+    bad ".SRCINFO is not what makepkg --printsrcinfo writes: $(diff <(echo "$srcinfo") "$dir/SRCINFO" | head -n 5)"
+  said=$(sed -n 's/^\t*\([a-z0-9]*\) = \(.*\)$/\1=\2/p' "$dir/SRCINFO" | sort)
   # shellcheck disable=SC2154 # pkgname and the rest, which the PKGBUILD sets
   wants=$(
     # shellcheck source=/dev/null # the PKGBUILD under test

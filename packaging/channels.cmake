@@ -11,8 +11,9 @@
 # - Scoop: duplicates_simple.json, for a bucket of the project's own;
 # - Homebrew: duplicates_simple.rb, for a tap of the project's own, built
 #   from the source archive;
-# - Arch: PKGBUILD and the .SRCINFO that makepkg --printsrcinfo writes of
-#   it, for the AUR, built from the source archive; its depends are the
+# - Arch: PKGBUILD and SRCINFO, the .SRCINFO that makepkg --printsrcinfo
+#   writes of it, for the AUR, built from the source archive (named without
+#   its dot, which a GitHub release would drop); its depends are the
 #   packages of the libraries that the amd64 .deb's program needs.
 # A channel whose files are not in DIR is left out, and named.
 
@@ -287,7 +288,7 @@ else()
 endif()
 
 # The AUR: the PKGBUILD, and its .SRCINFO as makepkg writes it, which the
-# AUR refuses a push without. makepkg refuses root: there it runs as nobody.
+# AUR refuses a push without, as SRCINFO. makepkg refuses root: there it runs as nobody.
 if(have_${archive} AND depends)
   file(WRITE ${DIR}/PKGBUILD "# Maintainer: ${contact}
 # PKGBUILD of ${package} ${version} for the AUR, written by its release command.
@@ -340,7 +341,7 @@ package() {
   if(failed OR NOT srcinfo MATCHES "^pkgbase = ")
     message(FATAL_ERROR "makepkg --printsrcinfo failed on the PKGBUILD:\n${error}")
   endif()
-  file(WRITE ${DIR}/.SRCINFO "${srcinfo}")
+  file(WRITE ${DIR}/SRCINFO "${srcinfo}")
 else()
   list(APPEND left_out "the AUR (needs the source archive ${archive} and ${deb})")
 endif()

@@ -23,12 +23,11 @@
 
 # A line of a release's SHA256SUMS, as sha256sum writes it: the sum, then a
 # plain file name, never a path, so that a line cannot point outside the
-# release's directory; the AUR's .SRCINFO begins with a dot.
-set(sha256sums_line "^([0-9a-f]+)  (\\.?[A-Za-z0-9][A-Za-z0-9._+-]*)$")
+# release's directory.
+set(sha256sums_line "^([0-9a-f]+)  ([A-Za-z0-9][A-Za-z0-9._+-]*)$")
 
-# The names of the manifests that channels.cmake writes into a release; a
-# GitHub release carries the AUR's .SRCINFO as SRCINFO.
-set(manifest_names "\\.(yaml|json|rb)$|^PKGBUILD$|^\\.?SRCINFO$")
+# The names of the manifests that channels.cmake writes into a release.
+set(manifest_names "\\.(yaml|json|rb)$|^PKGBUILD$|^SRCINFO$")
 
 function(check_release_url name value)
   set(why)
