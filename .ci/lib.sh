@@ -49,12 +49,59 @@ make_keys() {
 # Sets the project's page in the clone DIR as its publisher does, once, in
 # project(), and commits it as a commit that is the same in every step: a
 # tagged release refuses the placeholder, and the publish step a checkout
-# of another commit than the release's.
-page=https://github.com/duplicates-simple/duplicates_simple
+# of another commit than the release's. Prints the page.
 set_page() {
-  local dir=$1 when
+  local dir=$1 when page=https://github.com/duplicates-simple/duplicates_simple
   sed -i "s|HOMEPAGE_URL \"[^\"]*\"|HOMEPAGE_URL \"$page\"|" "$dir/CMakeLists.txt"
   when=$(git -C "$dir" log -1 --format=%cI)
   GIT_AUTHOR_DATE=$when GIT_COMMITTER_DATE=$when git -C "$dir" -c user.name=ci -c user.email=ci@invalid \
     commit -q -am "The project's page"
+  echo "$page"
+}
+
+# Installs GitHub's workflow parser, pinned, into DIR, for step_text and
+# run_step.
+install_parser() {
+  workflow_parser=$1
+  step_as=()
+  npm install --prefix "$1" --no-audit --no-fund --no-package-lock --silent @actions/workflow-parser@0.3.61
+}
+
+# The run text of a job's step named NAME, the shell it names, or the job's
+# REQUIRED_TESTS: step_text FILE JOB NAME run|shell|required.
+# shellcheck disable=SC2016 # JavaScript's own template strings
+workflow_read='
+const { parse } = require(process.argv[1]);
+const [file, job, name, what] = process.argv.slice(2);
+const workflow = parse(require("fs").readFileSync(file, "utf8"));
+const step = ((workflow.jobs[job] || {}).steps || []).find((s) => s.name === name);
+if (!step || !step.run) {
+  console.error(`${file}: job ${job} has no step "${name}" that runs a script`);
+  process.exit(1);
+}
+const shell = step.shell || ((workflow.jobs[job].defaults || {}).run || {}).shell || "";
+const required = (workflow.jobs[job].env || {}).REQUIRED_TESTS || "";
+process.stdout.write(what === "shell" ? shell : what === "required" ? required : step.run);'
+step_text() { node -e "$workflow_read" "$workflow_parser/node_modules/yaml" "$@"; }
+
+# run_step DIR FILE JOB NAME [VARIABLE=VALUE...]: the step, as its job runs
+# it in the workspace DIR, with the variables in its environment, through
+# the command in the array step_as if set; its matrix.cpu this machine's
+# processor. A Windows program runs under Wine.
+run_step() {
+  local dir=$1 file=$2 job=$3 name=$4 text shell
+  shift 4
+  text=$(step_text "$file" "$job" "$name" run)
+  # shellcheck disable=SC2016 # the workflow's own expressions
+  text=${text//'${{ matrix.cpu }}'/$(uname -m)}
+  # shellcheck disable=SC2016
+  if [[ $text == *'${{'* ]]; then
+    echo "$file, $job: \"$name\" holds an expression that this does not evaluate"
+    return 1
+  fi
+  text=$(sed '/\.exe/s|\.ci/expect-sentence |.ci/expect-sentence wine |' <<<"$text")
+  shell=$(step_text "$file" "$job" "$name" shell)
+  local flags=(-e)
+  [ "$shell" != bash ] || flags=(--noprofile --norc -eo pipefail)
+  (cd "$dir" && "${step_as[@]}" env "$@" bash "${flags[@]}" -c "$text")
 }
