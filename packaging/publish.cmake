@@ -12,16 +12,16 @@
 # before it changes anything.
 
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/arguments.cmake)
+include("${CMAKE_CURRENT_LIST_DIR}/arguments.cmake")
 check_arguments("The publish step" DIR URL SIGN)
 if(NOT DEFINED DIR OR NOT DEFINED URL)
   message(FATAL_ERROR "usage: cmake -D DIR=DIR -D URL=BASE [-D SIGN=FINGERPRINT] -P packaging/publish.cmake")
 endif()
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
-include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/finish.cmake)
+include("${CMAKE_CURRENT_LIST_DIR}/facts.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/sign.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/finish.cmake")
 set(finish_what "The publish step")
 set(signing_what "The publish step")
 
