@@ -1,10 +1,12 @@
-# check_list_path(WHO DIR) fails, naming the cause, where DIR holds a ";",
-# which CMake takes for a list's separator: there CMake's own compiler
-# check (3.25's CMakeDetermineCompilerId) removes whatever the part before
-# it names.
+# check_cmake_path(WHO DIR) fails, naming the cause, where DIR holds what
+# CMake itself cannot take in a build's paths: a ";", which it takes for a
+# list's separator, and where its own compiler check (3.25's
+# CMakeDetermineCompilerId) removes whatever the part before it names; a
+# '"', which that check writes unquoted into a CMakeLists.txt of its own; a
+# "#", which no custom command's output may hold, CTest's own included.
 # check_pack_path(WHO DIR) fails, naming the cause, where WHO cannot pack
-# under DIR: a ";" (check_list_path), or a "[", which CMake 3.25's CPack
-# takes for a pattern, and so packs nothing.
+# under DIR: check_cmake_path's, or a "[", which CMake 3.25's CPack takes
+# for a pattern, and so packs nothing.
 # check_pack_locale(WHO DIR) fails, naming the remedy, where DIR is not
 # ASCII and the locale is not UTF-8, such as C: there CPack's libarchive
 # cannot read the path ("Can't lstat").
@@ -37,15 +39,21 @@ function(check_packer who)
   endif()
 endfunction()
 
-function(check_list_path who dir)
+function(check_cmake_path who dir)
   if(dir MATCHES ";")
     message(FATAL_ERROR "${who} cannot run under ${dir}: CMake takes its \";\" for a list's separator, and its own "
       "compiler check would remove what the part before it names; move it to a path without one")
+  elseif(dir MATCHES "\"")
+    message(FATAL_ERROR "${who} cannot run under ${dir}: CMake's own compiler check writes its '\"' unquoted into a "
+      "CMakeLists.txt of its own, and fails; move it to a path without one")
+  elseif(dir MATCHES "#")
+    message(FATAL_ERROR "${who} cannot run under ${dir}: CMake takes no \"#\" in a custom command's output, its own "
+      "CTest targets' included; move it to a path without one")
   endif()
 endfunction()
 
 function(check_pack_path who dir)
-  check_list_path("${who}" "${dir}")
+  check_cmake_path("${who}" "${dir}")
   if(dir MATCHES "\\[")
     message(FATAL_ERROR "${who} cannot run under ${dir}: CMake 3.25's CPack takes its \"[\" for a pattern and packs nothing; "
       "move it to a path without one")
