@@ -25,6 +25,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
 check_pack_path("The release" "${CMAKE_CURRENT_LIST_DIR}")
 check_pack_locale("The release" "${CMAKE_CURRENT_LIST_DIR}")
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+include(${CMAKE_CURRENT_LIST_DIR}/lock.cmake)
+lock_checkout("The release" "${source}")
 set(build ${source}/build)
 set(out ${build}/release)
 
