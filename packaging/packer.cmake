@@ -7,6 +7,9 @@
 # check_pack_path(WHO DIR) fails, naming the cause, where WHO cannot pack
 # under DIR: check_cmake_path's, or a "[", which CMake 3.25's CPack takes
 # for a pattern, and so packs nothing.
+# check_windres_path(WHO DIR) fails, naming the cause, where DIR holds what
+# MinGW's windres cannot take: it hands the .rc file's path to its
+# preprocessor through the shell, and quotes none of '"$`()\ there.
 # check_pack_locale(WHO DIR) fails, naming the remedy, where DIR is not
 # ASCII and the locale is not UTF-8, such as C: there CPack's libarchive
 # cannot read the path ("Can't lstat").
@@ -72,5 +75,12 @@ function(check_pack_locale who dir)
   if(dir MATCHES "[^ -~]" AND NOT CMAKE_HOST_WIN32 AND NOT locale MATCHES "UTF-?8")
     message(FATAL_ERROR "${who} cannot pack under ${dir}, whose path is not ASCII, under a locale that is not UTF-8, "
       "where CPack cannot read such a path: run it under one, such as LC_ALL=C.UTF-8")
+  endif()
+endfunction()
+
+function(check_windres_path who dir)
+  if(dir MATCHES "['\"$`()\\]")
+    message(FATAL_ERROR "${who} cannot build the Windows program under ${dir}: MinGW's windres hands the path to its "
+      "preprocessor through the shell, which takes its ${CMAKE_MATCH_0} for its own; move it to a path without any of '\"$`()\\")
   endif()
 endfunction()
