@@ -19,8 +19,8 @@ function(lock_checkout what source)
       file(READ "${build}/.lock.holder" holder)
       string(STRIP "${holder}" holder)
     endif()
-    message(FATAL_ERROR "${holder}, and ${first}${rest} would remove or write what it uses in build/: "
-      "run ${first}${rest} once it has ended")
+    message(FATAL_ERROR "${holder}; ${first}${rest} would remove or write what that run uses in build/: "
+      "run it again once that run has ended")
   endif()
   # This run's own command, and its process: sh's parent is this cmake.
   set(script "${CMAKE_SCRIPT_MODE_FILE}")
