@@ -9,7 +9,9 @@
 # for a pattern, and so packs nothing.
 # check_windres_path(WHO DIR) fails, naming the cause, where DIR holds what
 # MinGW's windres cannot take: it hands the .rc file's path to its
-# preprocessor through the shell, and quotes none of '"$`()\ there.
+# preprocessor through the shell, in double quotes where the path holds a
+# space and bare elsewhere, so that the shell takes a '"', "$" or "`", and
+# in a path without a space a "'", "(", ")" or "\", for its own.
 # check_pack_locale(WHO DIR) fails, naming the remedy, where DIR is not
 # ASCII and the locale is not UTF-8, such as C: there CPack's libarchive
 # cannot read the path ("Can't lstat").
@@ -79,8 +81,14 @@ function(check_pack_locale who dir)
 endfunction()
 
 function(check_windres_path who dir)
-  if(dir MATCHES "['\"$`()\\]")
+  set(taken "[\"$`]")
+  if(NOT dir MATCHES " ")
+    set(taken "[\"$`'()\\]")
+  endif()
+  string(REGEX MATCH "${taken}" char "${dir}")
+  if(char)
     message(FATAL_ERROR "${who} cannot build the Windows program under ${dir}: MinGW's windres hands the path to its "
-      "preprocessor through the shell, which takes its ${CMAKE_MATCH_0} for its own; move it to a path without any of '\"$`()\\")
+      "preprocessor through the shell, which takes its ${char} for its own; move it to a path without "
+      "\", $ or `, and without ', (, ) or \\ unless it holds a space")
   endif()
 endfunction()
