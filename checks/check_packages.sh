@@ -72,27 +72,30 @@ for file in "$@"; do
     contents=$(table Environment)
     holds "its folder on the system PATH" '=-\*PATH[[:space:]]\[~\];\[INSTALLDIR\]'
   elif [ "$gen" = RPM ]; then
+    # rpm takes a package's path for a pattern, and drops a quote from it:
+    # it is given the package's own name, in its directory.
+    rpmq() { (cd "$out" && rpm -qp "$@" "./$file"); }
     # rpm's listing in libarchive's columns, the package's own
     # directories only, and the description its own.
-    entries_sound "$(rpm -qp --qf '[%{FILEMODES:perms} 1 %{FILEUSERNAME} %{FILEGROUPNAME} %{FILENAMES}\n]' "$pkg")"
-    contents=$(rpm -qpl "$pkg")
+    entries_sound "$(rpmq --qf '[%{FILEMODES:perms} 1 %{FILEUSERNAME} %{FILEGROUPNAME} %{FILENAMES}\n]')"
+    contents=$(rpmq -l)
     holds "/usr/bin/$bin" "^/usr/bin/$bin\$"
     holds "the manual page" '^/usr/share/man/man1/duplicates_simple\.1\.gz$'
     for doc in README.md LICENSE; do
       holds "$doc" "^/usr/share/doc/[^/]+/$doc\$"
     done
-    owned=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$pkg" | sed -n 's/^d[^ ]* //p')
+    owned=$(rpmq --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' | sed -n 's/^d[^ ]* //p')
     if [ "$(grep -cvE '^/usr/share/doc/[^/]+$' <<<"$owned")" != 0 ]; then
       echo "$(basename "$pkg") owns system directories: $(tr '\n' ' ' <<<"$owned")"
       fail=1
     fi
     for field in License:MIT Version:$version; do
-      if [ "$(rpm -qp --qf "%{${field%%:*}}" "$pkg")" != "${field#*:}" ]; then
+      if [ "$(rpmq --qf "%{${field%%:*}}")" != "${field#*:}" ]; then
         echo "$(basename "$pkg"): its ${field%%:*} is not ${field#*:}"
         fail=1
       fi
     done
-    if ! rpm -qp --qf '%{DESCRIPTION}' "$pkg" | grep -q '^duplicates_simple counts'; then
+    if ! rpmq --qf '%{DESCRIPTION}' | grep -q '^duplicates_simple counts'; then
       echo "$(basename "$pkg"): not the package's own description"
       fail=1
     fi
@@ -102,14 +105,14 @@ for file in "$@"; do
     rpm_is() {
       [ "$1" = "$2" ] || { echo "$(basename "$pkg"): $3 is \"$1\", not $2"; fail=1; }
     }
-    rpm_is "$(rpm -qp --qf '%{NAME}' "$pkg")" "${bin//_/-}" "its name"
-    rpm_is "$(rpm -qp --provides "$pkg" | grep -c "^$bin = $version-")" 1 "the count of its Provides: $bin"
-    rpm_is "$(rpm -qp --qf '%{URL}' "$pkg" | grep -cE '^https://[^/]+/')" 1 "the count of its https:// URLs"
-    rpm_is "$(rpm -qp --qf '%{PREFIXES}' "$pkg")" "(none)" "its relocation prefix"
-    top=$(rpm -qp --changelog "$pkg" | head -n 1)
-    rpm_is "${top#* - }" "$version-$(rpm -qp --qf '%{RELEASE}' "$pkg")" "its changelog's top version"
-    rpm_is "$(grep -cF " $(rpm -qp --qf '%{PACKAGER}' "$pkg") - " <<<"$top")" 1 "the count of its packager in the changelog's top entry"
-    rpm_is "$(rpm -qp --qf '[%{FILEFLAGS:fflags} %{FILENAMES}\n]' "$pkg" | grep -cE '^[a-z]*l[a-z]* /usr/share/doc/[^/]+/LICENSE$')" 1 \
+    rpm_is "$(rpmq --qf '%{NAME}')" "${bin//_/-}" "its name"
+    rpm_is "$(rpmq --provides | grep -c "^$bin = $version-")" 1 "the count of its Provides: $bin"
+    rpm_is "$(rpmq --qf '%{URL}' | grep -cE '^https://[^/]+/')" 1 "the count of its https:// URLs"
+    rpm_is "$(rpmq --qf '%{PREFIXES}')" "(none)" "its relocation prefix"
+    top=$(rpmq --changelog | head -n 1)
+    rpm_is "${top#* - }" "$version-$(rpmq --qf '%{RELEASE}')" "its changelog's top version"
+    rpm_is "$(grep -cF " $(rpmq --qf '%{PACKAGER}') - " <<<"$top")" 1 "the count of its packager in the changelog's top entry"
+    rpm_is "$(rpmq --qf '[%{FILEFLAGS:fflags} %{FILENAMES}\n]' | grep -cE '^[a-z]*l[a-z]* /usr/share/doc/[^/]+/LICENSE$')" 1 \
       "the count of its files marked as %license"
   elif [ "$gen" = DEB ]; then
     contents=$(dpkg-deb -c "$pkg" | awk '{print $NF}') || { fail=1; continue; }

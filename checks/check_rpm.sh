@@ -9,6 +9,10 @@
 set -u
 rpmlint=$1 rpm=$2 readelf=$3 static=$4 config=$5 pkg=$6
 shift 6
+# rpm takes a package's path for a pattern, and drops a quote from it: it
+# is given the package's own name, in its directory.
+cd "$(dirname "$pkg")" || exit 1
+pkg=./$(basename "$pkg")
 
 fail=0
 bad() {

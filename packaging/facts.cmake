@@ -114,11 +114,9 @@ macro(project_facts source)
   string(REGEX REPLACE "^Copyright \\([Cc]\\) [0-9, -]+ " "" vendor "${copyright}")
 endmacro()
 
-# The winget manifests' ManifestVersion, in their schema headers too. Not
-# the newest schema (1.28.0, in winget-pkgs' doc/manifest/schema/ since July
-# 2026): winget-pkgs' validation service sends back a version it does not
-# yet take (Manifest-Version-Error, given to 1.28.0 submissions in August
-# 2026), and the manifests merged there lately, like its pull-request
-# checklist ("conforms to the 1.12 schema"), are of 1.12.0. Raise it when
-# the merged manifests do.
-set(winget_manifest_version 1.12.0)
+# The winget manifests' ManifestVersion, in their schema headers too: the
+# one that winget-pkgs merges now. Its validation service took no 1.28.0
+# submission in August 2026 (Manifest-Version-Error); the manifests merged
+# since, such as GitHub.cli's from 2.102.0 (30 September 2026) through
+# 2.106.0, are of 1.28.0. Raise it when the merged manifests do.
+set(winget_manifest_version 1.28.0)

@@ -1,10 +1,17 @@
-# check_list_path(WHO DIR) fails, naming the cause, where DIR holds a ";",
-# which CMake takes for a list's separator: there CMake's own compiler
-# check (3.25's CMakeDetermineCompilerId) removes whatever the part before
-# it names.
+# check_cmake_path(WHO DIR) fails, naming the cause, where DIR holds what
+# CMake itself cannot take in a build's paths: a ";", which it takes for a
+# list's separator, and where its own compiler check (3.25's
+# CMakeDetermineCompilerId) removes whatever the part before it names; a
+# '"', which that check writes unquoted into a CMakeLists.txt of its own; a
+# "#", which no custom command's output may hold, CTest's own included.
 # check_pack_path(WHO DIR) fails, naming the cause, where WHO cannot pack
-# under DIR: a ";" (check_list_path), or a "[", which CMake 3.25's CPack
-# takes for a pattern, and so packs nothing.
+# under DIR: check_cmake_path's, or a "[", which CMake 3.25's CPack takes
+# for a pattern, and so packs nothing.
+# check_windres_path(WHO DIR) fails, naming the cause, where DIR holds what
+# MinGW's windres cannot take: it hands the .rc file's path to its
+# preprocessor through the shell, in double quotes where the path holds a
+# space and bare elsewhere, so that the shell takes a '"', "$" or "`", and
+# in a path without a space a "'", "(", ")" or "\", for its own.
 # check_pack_locale(WHO DIR) fails, naming the remedy, where DIR is not
 # ASCII and the locale is not UTF-8, such as C: there CPack's libarchive
 # cannot read the path ("Can't lstat").
@@ -37,15 +44,21 @@ function(check_packer who)
   endif()
 endfunction()
 
-function(check_list_path who dir)
+function(check_cmake_path who dir)
   if(dir MATCHES ";")
     message(FATAL_ERROR "${who} cannot run under ${dir}: CMake takes its \";\" for a list's separator, and its own "
       "compiler check would remove what the part before it names; move it to a path without one")
+  elseif(dir MATCHES "\"")
+    message(FATAL_ERROR "${who} cannot run under ${dir}: CMake's own compiler check writes its '\"' unquoted into a "
+      "CMakeLists.txt of its own, and fails; move it to a path without one")
+  elseif(dir MATCHES "#")
+    message(FATAL_ERROR "${who} cannot run under ${dir}: CMake takes no \"#\" in a custom command's output, its own "
+      "CTest targets' included; move it to a path without one")
   endif()
 endfunction()
 
 function(check_pack_path who dir)
-  check_list_path("${who}" "${dir}")
+  check_cmake_path("${who}" "${dir}")
   if(dir MATCHES "\\[")
     message(FATAL_ERROR "${who} cannot run under ${dir}: CMake 3.25's CPack takes its \"[\" for a pattern and packs nothing; "
       "move it to a path without one")
@@ -64,5 +77,18 @@ function(check_pack_locale who dir)
   if(dir MATCHES "[^ -~]" AND NOT CMAKE_HOST_WIN32 AND NOT locale MATCHES "UTF-?8")
     message(FATAL_ERROR "${who} cannot pack under ${dir}, whose path is not ASCII, under a locale that is not UTF-8, "
       "where CPack cannot read such a path: run it under one, such as LC_ALL=C.UTF-8")
+  endif()
+endfunction()
+
+function(check_windres_path who dir)
+  set(taken "[\"$`]")
+  if(NOT dir MATCHES " ")
+    set(taken "[\"$`'()\\]")
+  endif()
+  string(REGEX MATCH "${taken}" char "${dir}")
+  if(char)
+    message(FATAL_ERROR "${who} cannot build the Windows program under ${dir}: MinGW's windres hands the path to its "
+      "preprocessor through the shell, which takes its ${char} for its own; move it to a path without "
+      "\", $ or `, and without ', (, ) or \\ unless it holds a space")
   endif()
 endfunction()

@@ -24,6 +24,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/sign.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/finish.cmake")
 set(finish_what "The publish step")
 set(signing_what "The publish step")
+include("${CMAKE_CURRENT_LIST_DIR}/lock.cmake")
+lock_checkout("The publish step" "${source}")
 
 # DIR as the user means it, from where the command runs; a glob or a list
 # would read more in it.

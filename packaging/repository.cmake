@@ -23,6 +23,8 @@ set(out ${source}/build/repository)
 set(scratch ${source}/build/repository-work)
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/lock.cmake)
+lock_checkout("The repositories" "${source}")
 
 if(NOT DEFINED RELEASES OR NOT DEFINED SIGN OR NOT DEFINED URL)
   message(FATAL_ERROR "usage: cmake -D RELEASES=DIR -D SIGN=FINGERPRINT -D URL=BASE -P packaging/repository.cmake")
