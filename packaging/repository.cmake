@@ -22,6 +22,7 @@ get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 set(out ${source}/build/repository)
 set(scratch ${source}/build/repository-work)
 include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
+set(signing_what "The repositories")
 include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
 
 if(NOT DEFINED RELEASES OR NOT DEFINED SIGN OR NOT DEFINED URL)
