@@ -23,6 +23,9 @@
 # "The release" unless the caller sets it.
 
 set(signing_key_file duplicates-simple.asc)
+# The digest of every OpenPGP signature: apt refuses SHA-1, and a key's own
+# preferences would otherwise choose.
+set(signing_digest SHA512)
 
 # The date of a time in seconds, as string(TIMESTAMP) gives it for
 # SOURCE_DATE_EPOCH.
@@ -127,6 +130,7 @@ function(signing_test fpr)
   file(MAKE_DIRECTORY ${dir})
   file(WRITE ${dir}/input "A test signature, thrown away.\n")
   execute_process(COMMAND ${GPG} --batch --yes --no-tty --pinentry-mode error "--faked-system-time=${signing_time}!"
+      --digest-algo ${signing_digest}
       --local-user ${fpr}! --output ${dir}/input.asc --armor --detach-sign ${dir}/input
     RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
   file(REMOVE_RECURSE ${dir})
@@ -242,7 +246,8 @@ function(signing_check)
 endfunction()
 
 function(signing_gpg)
-  execute_process(COMMAND ${GPG} --batch --yes --no-tty "--faked-system-time=${signing_time}!" ${ARGN}
+  execute_process(COMMAND ${GPG} --batch --yes --no-tty "--faked-system-time=${signing_time}!"
+      --digest-algo ${signing_digest} ${ARGN}
     RESULT_VARIABLE failed ERROR_VARIABLE log)
   if(failed)
     set(what "The release")
@@ -261,7 +266,7 @@ function(signing_rpms dir)
     if(file MATCHES "\\.rpm$")
       # Debian's rpm names a gpg2 that it does not ship.
       execute_process(COMMAND ${RPMSIGN} --define "__gpg ${GPG}" --define "_gpg_name ${SIGN}!"
-          --define "_gpg_sign_cmd_extra_args --batch --no-tty --faked-system-time=${signing_time}!"
+          --define "_gpg_digest_algo ${signing_digest}" --define "_gpg_sign_cmd_extra_args --batch --no-tty --faked-system-time=${signing_time}!"
           --addsign ${dir}/${file}
         RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
       if(failed)
