@@ -7,20 +7,157 @@
 #                          every Windows program and .msi signed as cpack
 #                          packs them (windows/authenticode.cmake), with
 #   -D TIMESTAMP_URL=URL   an RFC 3161 time-stamping server, if any
-# signing_openpgp() checks SIGN alone, for the repositories.
+# signing_openpgp() checks SIGN alone, for the repositories, where it may
+# name several keys, separated by ";", each of which signs: their gpg
+# arguments are signing_users. Each key must be able to sign now, whatever
+# time its signatures carry: it is refused if revoked, expired, unable to
+# sign or protected by a passphrase that no gpg-agent holds, by its state
+# and by one test signature made as the real ones are; a key that expires
+# within a year is warned of.
 # signing_check() refuses what is missing or malformed, before the release
 # removes anything, sets signing_cpack to cpack's arguments, and says in one
 # line what is not signed. signing_rpms(DIR FILE...), signing_key(DIR) and
 # signing_sums(DIR) sign. OpenPGP signatures carry the time SOURCE_DATE_EPOCH
-# or, if later, the key's own, so that one key gives the same bytes.
+# or, if later, the keys' own, so that one key gives the same bytes.
+# signing_what names the caller in the messages of a signature that fails;
+# "The release" unless the caller sets it.
 
 set(signing_key_file duplicates-simple.asc)
+# The digest of every OpenPGP signature: apt refuses SHA-1, and a key's own
+# preferences would otherwise choose.
+set(signing_digest SHA512)
 
-# SIGN's form and key, and the time of its signatures: signing_time.
+# The date of a time in seconds, as string(TIMESTAMP) gives it for
+# SOURCE_DATE_EPOCH.
+function(signing_date var seconds)
+  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} ${seconds})
+  string(TIMESTAMP date "%Y-%m-%d %H:%M:%S UTC" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+  set(${var} "${date}" PARENT_SCOPE)
+endfunction()
+
+# The state of the key FPR of gpg's listing KEYS now, by the clock, as a
+# user's gpg, apt or dnf judges it: the signature's own time does not make
+# an expired or revoked key good.
+function(signing_key_state fpr keys)
+  # Each key of the listing: its record, then its fingerprint.
+  string(REGEX MATCHALL "(sec|ssb)(:[^:\n]*)*\nfpr:+[0-9A-F]+:" records "${keys}")
+  set(entries)
+  foreach(record IN LISTS records)
+    string(REGEX MATCH "^[a-z]+:([^:]*):[^:]*:[^:]*:[^:]*:[^:]*:([^:]*):[^:]*:[^:]*:[^:]*:[^:]*:([^:]*):" fields "${record}")
+    set(validity "${CMAKE_MATCH_1}")
+    set(expires "${CMAKE_MATCH_2}")
+    set(usage "${CMAKE_MATCH_3}")
+    string(REGEX MATCH "fpr:+([0-9A-F]+):$" record_fpr "${record}")
+    set(key ${CMAKE_MATCH_1})
+    set(validity_${key} "${validity}")
+    set(expires_${key} "${expires}")
+    # The key's own capabilities, in lower case; a primary key's upper case
+    # ones are those of the whole key.
+    string(REGEX REPLACE "[A-Z]" "" usage_${key} "${usage}")
+    list(APPEND entries ${key})
+  endforeach()
+  if(NOT DEFINED validity_${fpr})
+    message(FATAL_ERROR "gpg's keyring holds no secret key ${fpr} (GNUPGHOME: \"$ENV{GNUPGHOME}\")")
+  endif()
+  list(GET entries 0 primary)
+  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+  unset(ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP now "%s" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${epoch}")
+  set(ends)
+  set(checked ${primary} ${fpr})
+  list(REMOVE_DUPLICATES checked)
+  foreach(key IN LISTS checked)
+    if(key STREQUAL fpr AND key STREQUAL primary)
+      set(whose "The key ${fpr}")
+    elseif(key STREQUAL primary)
+      set(whose "The key ${primary}, whose subkey ${fpr} SIGN names,")
+    else()
+      set(whose "The subkey ${fpr} of ${primary}")
+    endif()
+    if(validity_${key} STREQUAL "r")
+      message(FATAL_ERROR "${whose} is revoked: every user's gpg, apt and dnf would refuse what it signs; sign with another key")
+    endif()
+    if(expires_${key} MATCHES "^[0-9]+$")
+      if(validity_${key} STREQUAL "e" OR NOT expires_${key} GREATER now)
+        signing_date(date ${expires_${key}})
+        message(FATAL_ERROR "${whose} expired on ${date}: every user's gpg, apt and dnf would find what it signs expired, "
+          "whatever time the signature carries; extend it (gpg --quick-set-expire) or sign with another key")
+      endif()
+      list(APPEND ends ${expires_${key}})
+    elseif(validity_${key} STREQUAL "e")
+      message(FATAL_ERROR "${whose} has expired: every user's gpg, apt and dnf would find what it signs expired, "
+        "whatever time the signature carries; extend it (gpg --quick-set-expire) or sign with another key")
+    endif()
+  endforeach()
+  if(NOT usage_${fpr} MATCHES "s")
+    set(signer)
+    foreach(other IN LISTS entries)
+      if(usage_${other} MATCHES "s" AND NOT validity_${other} MATCHES "^[rei]$")
+        set(signer ${other})
+      endif()
+    endforeach()
+    if(signer)
+      message(FATAL_ERROR "The key ${fpr} cannot sign (its capabilities: \"${usage_${fpr}}\"), only its subkey ${signer} can: "
+        "give that subkey's fingerprint as SIGN")
+    endif()
+    message(FATAL_ERROR "The key ${fpr} cannot sign: neither it (its capabilities: \"${usage_${fpr}}\") nor any subkey of it "
+      "is a signing key; a key only for encryption or certification signs nothing")
+  endif()
+  if(ends)
+    list(SORT ends COMPARE NATURAL)
+    list(GET ends 0 end)
+    math(EXPR left "(${end} - ${now}) / 86400")
+    if(left LESS 365)
+      signing_date(date ${end})
+      message(WARNING "The key ${fpr} expires on ${date}, in ${left} days: extend it before then "
+        "(gpg --quick-set-expire, DEVELOPMENT.md), or every user's apt and dnf will refuse what it signs")
+    endif()
+  endif()
+endfunction()
+
+# One test signature with the key FPR, made as the real ones are but for a
+# passphrase, which it never asks for.
+function(signing_test fpr)
+  set(dir "$ENV{TMPDIR}")
+  if(NOT dir)
+    set(dir /tmp)
+  endif()
+  string(RANDOM LENGTH 12 name)
+  set(dir ${dir}/duplicates-simple-signing-${name})
+  file(MAKE_DIRECTORY ${dir})
+  file(WRITE ${dir}/input "A test signature, thrown away.\n")
+  execute_process(COMMAND ${GPG} --batch --yes --no-tty --pinentry-mode error "--faked-system-time=${signing_time}!"
+      --digest-algo ${signing_digest}
+      --local-user ${fpr}! --output ${dir}/input.asc --armor --detach-sign ${dir}/input
+    RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  file(REMOVE_RECURSE ${dir})
+  if(failed AND log MATCHES "No pinentry|[Pp]assphrase|Inappropriate ioctl|[Cc]ancel")
+    message(FATAL_ERROR "The key ${fpr} needs a passphrase, which no gpg-agent holds, and its signatures are made "
+      "in batch, never asking for one: store the key without a passphrase, as the secret that holds it protects it, "
+      "or preset the passphrase in the gpg-agent (gpg-preset-passphrase)")
+  elseif(failed)
+    message(FATAL_ERROR "The key ${fpr} could not make a test signature:\n${log}")
+  endif()
+endfunction()
+
+# SIGN's form and keys, and the time of their signatures: signing_time.
 macro(signing_openpgp)
-  string(LENGTH "${SIGN}" length)
-  if(NOT SIGN MATCHES "^[0-9A-F]+$" OR NOT (length EQUAL 40 OR length EQUAL 64))
+  foreach(fpr IN LISTS SIGN)
+    string(LENGTH "${fpr}" length)
+    if(NOT fpr MATCHES "^[0-9A-F]+$" OR NOT (length EQUAL 40 OR length EQUAL 64))
+      message(FATAL_ERROR "SIGN must be a key's whole fingerprint, 40 or 64 hexadecimal digits in capitals: ${fpr}")
+    endif()
+  endforeach()
+  if(NOT SIGN)
     message(FATAL_ERROR "SIGN must be a key's whole fingerprint, 40 or 64 hexadecimal digits in capitals: ${SIGN}")
+  endif()
+  set(fprs ${SIGN})
+  list(REMOVE_DUPLICATES fprs)
+  if(NOT fprs STREQUAL SIGN)
+    message(FATAL_ERROR "SIGN names a key twice: ${SIGN}")
   endif()
   find_program(GPG gpg)
   find_program(RPMSIGN rpmsign)
@@ -28,30 +165,43 @@ macro(signing_openpgp)
     message(FATAL_ERROR "SIGN needs gpg (gpg) and rpmsign (rpm)")
   endif()
   check_source_date_epoch()
-  execute_process(COMMAND ${GPG} --batch --with-colons --list-secret-keys ${SIGN}
-    OUTPUT_VARIABLE keys RESULT_VARIABLE missing ERROR_QUIET)
-  if(missing)
-    message(FATAL_ERROR "gpg's keyring holds no secret key ${SIGN} (GNUPGHOME: \"$ENV{GNUPGHOME}\")")
+  set(signing_time 0)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(signing_time $ENV{SOURCE_DATE_EPOCH})
   endif()
-  # The latest creation time of the key and its subkeys.
-  string(REGEX MATCHALL "(^|\n)(sec|ssb):[^:]*:[^:]*:[^:]*:[^:]*:[0-9]+" times "${keys}")
-  set(born 0)
-  foreach(line IN LISTS times)
-    string(REGEX REPLACE ".*:" "" time "${line}")
-    if(time GREATER born)
-      set(born ${time})
+  set(signing_users)
+  foreach(fpr IN LISTS SIGN)
+    execute_process(COMMAND ${GPG} --batch --with-colons --list-secret-keys ${fpr}
+      OUTPUT_VARIABLE keys RESULT_VARIABLE missing ERROR_QUIET)
+    if(missing)
+      message(FATAL_ERROR "gpg's keyring holds no secret key ${fpr} (GNUPGHOME: \"$ENV{GNUPGHOME}\")")
     endif()
+    signing_key_state(${fpr} "${keys}")
+    # The latest creation time of the key and its subkeys.
+    string(REGEX MATCHALL "(^|\n)(sec|ssb):[^:]*:[^:]*:[^:]*:[^:]*:[0-9]+" times "${keys}")
+    foreach(line IN LISTS times)
+      string(REGEX REPLACE ".*:" "" time "${line}")
+      if(time GREATER signing_time)
+        set(signing_time ${time})
+      endif()
+    endforeach()
+    list(APPEND signing_users --local-user ${fpr}!)
   endforeach()
-  set(signing_time $ENV{SOURCE_DATE_EPOCH})
-  if(born GREATER signing_time)
-    set(signing_time ${born})
-  endif()
+  foreach(fpr IN LISTS SIGN)
+    signing_test(${fpr})
+  endforeach()
 endmacro()
 
 function(signing_check)
   set(cpack)
   set(unsigned)
   if(DEFINED SIGN)
+    list(LENGTH SIGN keys)
+    if(keys GREATER 1)
+      list(JOIN SIGN ", " names)
+      message(FATAL_ERROR "The release signs with one key, as its .rpm files and SHA256SUMS.asc carry one signature each, "
+        "and SIGN names ${keys}: ${names}")
+    endif()
     signing_openpgp()
     set(signing_time ${signing_time} PARENT_SCOPE)
   else()
@@ -96,10 +246,15 @@ function(signing_check)
 endfunction()
 
 function(signing_gpg)
-  execute_process(COMMAND ${GPG} --batch --yes --no-tty "--faked-system-time=${signing_time}!" ${ARGN}
+  execute_process(COMMAND ${GPG} --batch --yes --no-tty "--faked-system-time=${signing_time}!"
+      --digest-algo ${signing_digest} ${ARGN}
     RESULT_VARIABLE failed ERROR_VARIABLE log)
   if(failed)
-    message(FATAL_ERROR "The release stopped: gpg ${ARGN} failed:\n${log}")
+    set(what "The release")
+    if(DEFINED signing_what)
+      set(what "${signing_what}")
+    endif()
+    message(FATAL_ERROR "${what} stopped: gpg ${ARGN} failed:\n${log}")
   endif()
 endfunction()
 
@@ -110,8 +265,8 @@ function(signing_rpms dir)
   foreach(file IN LISTS ARGN)
     if(file MATCHES "\\.rpm$")
       # Debian's rpm names a gpg2 that it does not ship.
-      execute_process(COMMAND ${RPMSIGN} --define "__gpg ${GPG}" --define "_gpg_name ${SIGN}"
-          --define "_gpg_sign_cmd_extra_args --batch --no-tty --faked-system-time=${signing_time}!"
+      execute_process(COMMAND ${RPMSIGN} --define "__gpg ${GPG}" --define "_gpg_name ${SIGN}!"
+          --define "_gpg_digest_algo ${signing_digest}" --define "_gpg_sign_cmd_extra_args --batch --no-tty --faked-system-time=${signing_time}!"
           --addsign ${dir}/${file}
         RESULT_VARIABLE failed OUTPUT_VARIABLE log ERROR_VARIABLE log)
       if(failed)
