@@ -25,7 +25,7 @@ set(signing_what "The repositories")
 include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
 
 if(NOT DEFINED RELEASES OR NOT DEFINED SIGN OR NOT DEFINED URL)
-  message(FATAL_ERROR "usage: cmake -D RELEASES=DIR -D SIGN=FINGERPRINT -D URL=BASE -P packaging/repository.cmake")
+  message(FATAL_ERROR "usage: cmake -D RELEASES=DIR -D SIGN=FINGERPRINT[;FINGERPRINT] -D URL=BASE -P packaging/repository.cmake")
 endif()
 check_release_url(URL "${URL}")
 string(REGEX REPLACE "/+$" "" base "${URL}")
