@@ -1,7 +1,7 @@
 # The apt and RPM repositories of every published release, in one command:
 #   cmake -D RELEASES=DIR -D SIGN=FINGERPRINT[;FINGERPRINT] -D URL=BASE -P packaging/repository.cmake
 # DIR, a path taken as it is (never a pattern), holds one folder per
-# release, as downloaded: its SHA256SUMS, the release's signature of it
+# release, as downloaded: its SHA256SUMS, the release's signature of that,
 # SHA256SUMS.asc, which must verify with a key that SIGN names, its
 # BUILDINFO and any of its .deb and .rpm files, each checked against that
 # SHA256SUMS before anything is written. BASE is the address that
