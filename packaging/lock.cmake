@@ -6,6 +6,10 @@
 # killed blocks no later one. Who holds it is written beside it, in
 # build/.lock.holder, for the refusal to name.
 
+# The lock and its holder, relative to the checkout; the source archive
+# leaves them out.
+set(lock_files build/.lock build/.lock.holder)
+
 function(lock_checkout what source)
   set(build "${source}/build")
   file(MAKE_DIRECTORY "${build}")

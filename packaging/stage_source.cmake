@@ -7,7 +7,8 @@
 #   when the work tree differs.
 # - Elsewhere, such as in an unpacked archive: every file of the tree but
 #   those of its build trees, the directories that hold a CMakeCache.txt,
-#   and of version-control directories such as .git/. The files keep their
+#   of version-control directories such as .git/, and the lock of a
+#   release or rebuild run there (lock.cmake). The files keep their
 #   modes, and on Windows no file is a program unless cpack is told with
 #   -D CPACK_SOURCE_PROGRAMS=PATH;PATH...
 # - Never from a checkout that git refuses, which would look like no
@@ -73,6 +74,7 @@ if(git_checkout)
   return()
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/lock.cmake)
 file(GLOB_RECURSE caches LIST_DIRECTORIES false RELATIVE ${source_dir} ${source_dir}/CMakeCache.txt)
 set(trees)
 foreach(cache IN LISTS caches)
@@ -84,7 +86,7 @@ endforeach()
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${source_dir} ${source_dir}/*)
 foreach(file IN LISTS files)
   set(built OFF)
-  if("/${file}" MATCHES "/(\\.git|\\.hg|\\.svn|\\.bzr|_darcs|CVS)(/|$)")
+  if("/${file}" MATCHES "/(\\.git|\\.hg|\\.svn|\\.bzr|_darcs|CVS)(/|$)" OR file IN_LIST lock_files)
     continue()
   endif()
   foreach(tree IN LISTS trees)
