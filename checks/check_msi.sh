@@ -4,13 +4,17 @@
 # new console, the entry among installed programs, an upgrade in place by a
 # copy with a raised version, a refused downgrade, and nothing left behind
 # after the uninstall.
-# usage: check_msi.sh WINE CPACK MSIINFO BUILD_DIR CONFIG MSI VERSION VENDOR PROGRAM_FILES WORK
+# usage: check_msi.sh WINE WINESERVER CPACK MSIINFO BUILD_DIR CONFIG MSI VERSION VENDOR PROGRAM_FILES WORK
 # PROGRAM_FILES is the folder of C:\ the package installs into. WINEPREFIX
-# names the prefix to install into. Wine's Windows Installer
+# names the prefix to install into, which the other tests share: the check
+# leaves it as it found it, passed or failed. Wine's Windows Installer
 # leaves the separator of a PATH entry it removes, and Wine's cmd then finds
 # no program by name: the test puts the prefix's PATH back as it found it.
+# A Windows program's exit is not the end of what it started: before each
+# reading of the prefix, every process in it has ended and the registry is
+# on disk, as when the wineserver has exited.
 set -u
-wine=$1 cpack=$2 msiinfo=$3 build=$4 config=$5 msi=$6 version=$7 vendor=$8 program_files=$9 work=${10}
+wine=$1 wineserver=$2 cpack=$3 msiinfo=$4 build=$5 config=$6 msi=$7 version=$8 vendor=$9 program_files=${10} work=${11}
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
@@ -20,9 +24,15 @@ bad() {
   echo "$*"
   fail=1
 }
-# Installs or removes a package found in its own folder, logging to WORK.
+# Waits until the prefix is at rest: no process left in it.
+settle() { "$wineserver" -w; }
+# Installs or removes a package found in its own folder, logging to WORK,
+# and waits for all that the Windows Installer started to end.
 msiexec() {
-  (cd "$(dirname "$2")" && "$wine" msiexec "$1" "$(basename "$2")" /qn /l*v "$(basename "$2").$3.log")
+  local status=0
+  (cd "$(dirname "$2")" && "$wine" msiexec "$1" "$(basename "$2")" /qn /l*v "$(basename "$2").$3.log") || status=$?
+  settle
+  return "$status"
 }
 # The entries named duplicates_simple among installed programs, as
 # "version publisher" lines, or with --keys their keys' names.
@@ -53,32 +63,46 @@ if ! "$cpack" --config "$build/CPackConfig.cmake" -C "$config" -G ZIP -B "$work/
   exit 1
 fi
 
-# What an earlier run that stopped half-way left installed.
-for key in $(entries --keys); do
-  echo "removing $key, left by an earlier run"
-  "$wine" msiexec /x "$key" /qn
-done
-[ -z "$(entries)" ] || bad "duplicates_simple is installed before the test: $(entries)"
+# Removes every duplicates_simple among installed programs.
+remove_all() {
+  local key
+  for key in $(entries --keys); do
+    echo "removing $key, $1"
+    "$wine" msiexec /x "$key" /qn
+    settle
+  done
+}
+# What a run that was killed half-way left installed.
+settle
+remove_all "left by an earlier run"
+listed=$(entries)
+[ -z "$listed" ] || bad "duplicates_simple is installed before the test: $listed"
 before=$(system_path)
 # shellcheck disable=SC2317 # run by the trap
 restore() {
+  remove_all "left installed by this run"
   "$wine" reg add "$environment_key" /v PATH /t REG_EXPAND_SZ /d "$before" /f >/dev/null 2>&1
+  settle
 }
 trap restore EXIT
 msiexec /i "$first" install || bad "msiexec /i $(basename "$first") failed"
 out=$("$wine" cmd /c duplicates_simple 2>"$work/stderr")
 [ "$out" = "3 duplicates found." ] || bad "duplicates_simple by name in a new console printed \"$out\" $(cat "$work/stderr")"
 on_path() {
-  case ";$(system_path);" in
+  local path
+  path=$(system_path)
+  case ";$path;" in
     *";C:\\$program_files\\duplicates_simple\\;"*) ;;
-    *) bad "the folder is not on the system PATH $1: $(system_path)" ;;
+    *) bad "the folder is not on the system PATH $1: $path" ;;
   esac
 }
 on_path "after the install"
-[ "$(entries)" = "$version $vendor" ] || bad "installed programs list \"$(entries)\", want \"$version $vendor\""
+listed=$(entries)
+[ "$listed" = "$version $vendor" ] || bad "installed programs list \"$listed\", want \"$version $vendor\""
 
 msiexec /i "$second" upgrade || bad "msiexec /i $(basename "$second") failed"
-[ "$(entries)" = "$raised $vendor" ] || bad "after the upgrade installed programs list \"$(entries)\", want one \"$raised $vendor\""
+listed=$(entries)
+[ "$listed" = "$raised $vendor" ] || bad "after the upgrade installed programs list \"$listed\", want one \"$raised $vendor\""
 on_path "after the upgrade"
 
 # Wine's Windows Installer logs no launch condition's message: the refusal
@@ -91,13 +115,16 @@ grep -q 'LaunchConditions\. Return value 0' "$first.downgrade.log" ||
 refusal="NOT WIX_DOWNGRADE_DETECTED	A newer version of duplicates_simple is already installed."
 "$msiinfo" export "$first" LaunchCondition | tr -d '\r' | grep -qxF "$refusal" ||
   bad "the package refuses no downgrade with \"${refusal#*	}\""
-[ "$(entries)" = "$raised $vendor" ] || bad "after the refused downgrade installed programs list \"$(entries)\""
+listed=$(entries)
+[ "$listed" = "$raised $vendor" ] || bad "after the refused downgrade installed programs list \"$listed\""
 
 msiexec /x "$second" uninstall || bad "msiexec /x $(basename "$second") failed"
-[ -z "$(entries)" ] || bad "still among installed programs after the uninstall: $(entries)"
+listed=$(entries)
+[ -z "$listed" ] || bad "still among installed programs after the uninstall: $listed"
 [ ! -e "$folder" ] || bad "still there after the uninstall: $(ls -A "$folder")"
-case "$(system_path)" in
-  *duplicates_simple*) bad "still on the system PATH after the uninstall: $(system_path)" ;;
+path=$(system_path)
+case "$path" in
+  *duplicates_simple*) bad "still on the system PATH after the uninstall: $path" ;;
 esac
 
 [ "$fail" -eq 0 ] && echo "installed, ran by name, upgraded to $raised, refused $version over it, uninstalled"
