@@ -32,7 +32,7 @@ msiexec() {
 query() {
   local listing
   if ! listing=$("$wine" reg query "$@" 2>"$work/query.stderr"); then
-    echo "reg query $* failed: $(cat "$work/query.stderr")" >&2
+    echo "reg query $* failed: $listing$(cat "$work/query.stderr")" >&2
     return 1
   fi
   tr -d '\r' <<<"$listing"
