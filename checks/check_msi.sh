@@ -6,9 +6,13 @@
 # after the uninstall.
 # usage: check_msi.sh WINE CPACK MSIINFO BUILD_DIR CONFIG MSI VERSION VENDOR PROGRAM_FILES WORK
 # PROGRAM_FILES is the folder of C:\ the package installs into. WINEPREFIX
-# names the prefix to install into. Wine's Windows Installer
-# leaves the separator of a PATH entry it removes, and Wine's cmd then finds
-# no program by name: the test puts the prefix's PATH back as it found it.
+# names the prefix to install into, which the other tests share, its server
+# running: the check leaves it as it found it, passed or failed. Wine's
+# Windows Installer leaves the separator of a PATH entry it removes, and
+# Wine's cmd then finds no program by name: the test puts the prefix's PATH
+# back as it found it. msiexec returns when the installer is done, its
+# registry in the server; a reading that fails fails the check, never
+# passing for an empty one.
 set -u
 wine=$1 cpack=$2 msiinfo=$3 build=$4 config=$5 msi=$6 version=$7 vendor=$8 program_files=$9 work=${10}
 
@@ -24,18 +28,31 @@ bad() {
 msiexec() {
   (cd "$(dirname "$2")" && "$wine" msiexec "$1" "$(basename "$2")" /qn /l*v "$(basename "$2").$3.log")
 }
+# Reads a key of the registry, saying so and failing where Wine's reg does.
+query() {
+  local listing
+  if ! listing=$("$wine" reg query "$@" 2>"$work/query.stderr"); then
+    echo "reg query $* failed: $listing$(cat "$work/query.stderr")" >&2
+    return 1
+  fi
+  tr -d '\r' <<<"$listing"
+}
 # The entries named duplicates_simple among installed programs, as
 # "version publisher" lines, or with --keys their keys' names.
 entries() {
-  "$wine" reg query "$uninstall_key" /s 2>/dev/null | tr -d '\r' | awk -v keys="${1:-}" '
+  local listing
+  listing=$(query "$uninstall_key" /s) || return 1
+  awk -v keys="${1:-}" '
     function show() { if (name == "duplicates_simple") print keys ? key : version " " publisher }
     /^HKEY_/ { show(); key = $0; sub(/.*\\/, "", key); name = version = publisher = "" }
     $1 == "DisplayName" { name = $3 } $1 == "DisplayVersion" { version = $3 }
     $1 == "Publisher" { $1 = $2 = ""; sub(/^ +/, ""); publisher = $0 }
-    END { show() }'
+    END { show() }' <<<"$listing"
 }
 system_path() {
-  "$wine" reg query "$environment_key" /v PATH 2>/dev/null | tr -d '\r' | sed -n 's/^ *PATH *REG_[A-Z_]* *//p'
+  local listing
+  listing=$(query "$environment_key" /v PATH) || return 1
+  sed -n 's/^ *PATH *REG_[A-Z_]* *//p' <<<"$listing"
 }
 
 IFS=. read -r major minor patch <<<"$version"
@@ -53,15 +70,24 @@ if ! "$cpack" --config "$build/CPackConfig.cmake" -C "$config" -G ZIP -B "$work/
   exit 1
 fi
 
-# What an earlier run that stopped half-way left installed.
-for key in $(entries --keys); do
-  echo "removing $key, left by an earlier run"
-  "$wine" msiexec /x "$key" /qn
-done
-[ -z "$(entries)" ] || bad "duplicates_simple is installed before the test: $(entries)"
-before=$(system_path)
+# Removes every duplicates_simple among installed programs.
+remove_all() {
+  local keys key
+  keys=$(entries --keys) || return 1
+  for key in $keys; do
+    echo "removing $key, $1"
+    "$wine" msiexec /x "$key" /qn
+  done
+}
+# What a run that was killed half-way left installed. A reading that fails
+# ends the check.
+remove_all "left by an earlier run" || exit 1
+listed=$(entries) || exit 1
+[ -z "$listed" ] || bad "duplicates_simple is installed before the test: $listed"
+before=$(system_path) || exit 1
 # shellcheck disable=SC2317 # run by the trap
 restore() {
+  remove_all "left installed by this run"
   "$wine" reg add "$environment_key" /v PATH /t REG_EXPAND_SZ /d "$before" /f >/dev/null 2>&1
 }
 trap restore EXIT
@@ -69,16 +95,20 @@ msiexec /i "$first" install || bad "msiexec /i $(basename "$first") failed"
 out=$("$wine" cmd /c duplicates_simple 2>"$work/stderr")
 [ "$out" = "3 duplicates found." ] || bad "duplicates_simple by name in a new console printed \"$out\" $(cat "$work/stderr")"
 on_path() {
-  case ";$(system_path);" in
+  local path
+  path=$(system_path) || exit 1
+  case ";$path;" in
     *";C:\\$program_files\\duplicates_simple\\;"*) ;;
-    *) bad "the folder is not on the system PATH $1: $(system_path)" ;;
+    *) bad "the folder is not on the system PATH $1: $path" ;;
   esac
 }
 on_path "after the install"
-[ "$(entries)" = "$version $vendor" ] || bad "installed programs list \"$(entries)\", want \"$version $vendor\""
+listed=$(entries) || exit 1
+[ "$listed" = "$version $vendor" ] || bad "installed programs list \"$listed\", want \"$version $vendor\""
 
 msiexec /i "$second" upgrade || bad "msiexec /i $(basename "$second") failed"
-[ "$(entries)" = "$raised $vendor" ] || bad "after the upgrade installed programs list \"$(entries)\", want one \"$raised $vendor\""
+listed=$(entries) || exit 1
+[ "$listed" = "$raised $vendor" ] || bad "after the upgrade installed programs list \"$listed\", want one \"$raised $vendor\""
 on_path "after the upgrade"
 
 # Wine's Windows Installer logs no launch condition's message: the refusal
@@ -91,13 +121,16 @@ grep -q 'LaunchConditions\. Return value 0' "$first.downgrade.log" ||
 refusal="NOT WIX_DOWNGRADE_DETECTED	A newer version of duplicates_simple is already installed."
 "$msiinfo" export "$first" LaunchCondition | tr -d '\r' | grep -qxF "$refusal" ||
   bad "the package refuses no downgrade with \"${refusal#*	}\""
-[ "$(entries)" = "$raised $vendor" ] || bad "after the refused downgrade installed programs list \"$(entries)\""
+listed=$(entries) || exit 1
+[ "$listed" = "$raised $vendor" ] || bad "after the refused downgrade installed programs list \"$listed\""
 
 msiexec /x "$second" uninstall || bad "msiexec /x $(basename "$second") failed"
-[ -z "$(entries)" ] || bad "still among installed programs after the uninstall: $(entries)"
+listed=$(entries) || exit 1
+[ -z "$listed" ] || bad "still among installed programs after the uninstall: $listed"
 [ ! -e "$folder" ] || bad "still there after the uninstall: $(ls -A "$folder")"
-case "$(system_path)" in
-  *duplicates_simple*) bad "still on the system PATH after the uninstall: $(system_path)" ;;
+path=$(system_path) || exit 1
+case "$path" in
+  *duplicates_simple*) bad "still on the system PATH after the uninstall: $path" ;;
 esac
 
 [ "$fail" -eq 0 ] && echo "installed, ran by name, upgraded to $raised, refused $version over it, uninstalled"

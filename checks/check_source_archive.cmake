@@ -6,9 +6,11 @@
 # case there with this tree's tools. Then makes the archive again from the
 # unpacked tree, with a second build tree beside the first, and wants the
 # same entries (no build tree goes into it), each root's, every directory
-# 0755 and every file 0644 or 0755.
+# 0755 and every file 0644 or 0755. WINE_PREFIX, where the tree under check
+# runs its tests under Wine, is its prefix, which the unpacked tree's tests
+# use in place of one of their own.
 # cmake -D BUILD=... -D SOURCE=... -D WORK=... -D GIT=... -D NAME=... -D GENERATOR=...
-#       [-D PLATFORM=...] -D CONFIG=... -D SETTINGS=... -P check_source_archive.cmake
+#       [-D PLATFORM=...] -D CONFIG=... -D SETTINGS=... [-D WINE_PREFIX=...] -P check_source_archive.cmake
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -121,6 +123,9 @@ file(WRITE ${WORK}/settings.cmake "${settings}")
 set(configure -G ${GENERATOR} -C ${WORK}/settings.cmake -DCMAKE_BUILD_TYPE=${CONFIG})
 if(PLATFORM)
   list(APPEND configure -A ${PLATFORM})
+endif()
+if(WINE_PREFIX)
+  list(APPEND configure -DWINE_PREFIX=${WINE_PREFIX})
 endif()
 run(${CMAKE_COMMAND} -S ${tree} -B ${tree}/build ${configure})
 run(${CMAKE_COMMAND} --build ${tree}/build --config ${CONFIG})
