@@ -7,11 +7,21 @@
 # hold exactly the FILEs and the manifests; SHA256SUMS over them as
 # sha256sum writes it, for sha256sum -c, signed with SIGN (sign.cmake's
 # signing_sums); and each channel's manifest checked against the files by
-# a check of its own. Reads source, version, URL and finish_what, who
-# stops in its messages.
+# a check of its own. Reads source, version, URL, finish_what, who stops
+# in its messages, finish_logs (finish_run) and finish_started, the time
+# that its last line counts from.
 
+# With finish_logs, a directory, each step is told in one line and its
+# output kept there (step.cmake); else its output streams.
 function(finish_run what)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${source} RESULT_VARIABLE failed)
+  if(DEFINED finish_logs)
+    string(REGEX REPLACE "[^A-Za-z0-9]+" "-" log "${what}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -D "NAME=${what}" -D LOG=${finish_logs}/${log}.log -D VERBOSE=${VERBOSE}
+        -P ${source}/packaging/step.cmake -- ${ARGN}
+      WORKING_DIRECTORY ${source} RESULT_VARIABLE failed)
+  else()
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${source} RESULT_VARIABLE failed)
+  endif()
   if(failed)
     message(FATAL_ERROR "${finish_what} stopped: ${what} failed")
   endif()
@@ -83,5 +93,11 @@ function(finish_release out)
     finish_run("the AUR check" bash ${checks}/check_aur.sh ${MAKEPKG} ${out} ${URL} ${version})
   endif()
   list(LENGTH files count)
-  message(STATUS "Release ${version}: ${out} holds ${count} files and SHA256SUMS")
+  set(took)
+  if(DEFINED finish_started)
+    execute_process(COMMAND date +%s OUTPUT_VARIABLE now OUTPUT_STRIP_TRAILING_WHITESPACE)
+    math(EXPR took "${now} - ${finish_started}")
+    set(took ", made in ${took} s")
+  endif()
+  message(STATUS "Release ${version}: ${out} holds ${count} files and SHA256SUMS${took}")
 endfunction()

@@ -1,6 +1,7 @@
 # The release in one command, run at the top of a clean checkout:
 #   cmake [-D TAG=vVERSION] [-D URL=BASE] [-D SIGN=FINGERPRINT]
-#     [-D AUTHENTICODE=FILE.pfx [-D TIMESTAMP_URL=URL]] -P packaging/release.cmake
+#     [-D AUTHENTICODE=FILE.pfx [-D TIMESTAMP_URL=URL]] [-D JOBS=N] [-D VERBOSE=ON]
+#     -P packaging/release.cmake
 # The homes are the configure presets of CMakePresets.json that inherit the
 # hidden preset "home", directly or through hidden presets (homes.cmake).
 # Builds and tests every home with its workflow preset, in fresh trees, so
@@ -15,30 +16,61 @@
 # winget, Scoop, Homebrew and the AUR join them (channels.cmake), each
 # checked against the files by a check of its own. With SIGN and
 # AUTHENTICODE, the signatures of sign.cmake.
-# Refuses before it removes anything; stops at the first home that fails,
-# naming it.
+# The homes build and test JOBS at once (by default as many as the cores
+# and the memory allow); each step says in one line how it went and keeps
+# its output in build/release-logs/, or, with VERBOSE, streams it, one home
+# at a time. Refuses before it removes anything; starts no home once one
+# has failed, and names it with its last lines and its log.
 
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/arguments.cmake")
-check_arguments("The release" TAG URL SIGN AUTHENTICODE TIMESTAMP_URL)
+check_arguments("The release" TAG URL SIGN AUTHENTICODE TIMESTAMP_URL JOBS VERBOSE)
 include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
 check_pack_path("The release" "${CMAKE_CURRENT_LIST_DIR}")
 check_pack_locale("The release" "${CMAKE_CURRENT_LIST_DIR}")
 check_windres_path("The release" "${CMAKE_CURRENT_LIST_DIR}")
 include(${CMAKE_CURRENT_LIST_DIR}/finish.cmake)
 set(finish_what "The release")
+execute_process(COMMAND date +%s OUTPUT_VARIABLE finish_started OUTPUT_STRIP_TRAILING_WHITESPACE)
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 include(${CMAKE_CURRENT_LIST_DIR}/lock.cmake)
 lock_checkout("The release" "${source}")
 set(build ${source}/build)
 set(out ${build}/release)
+set(logs ${build}/release-logs)
 
-function(run what)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${source} RESULT_VARIABLE failed)
+# A step, told in one line as WHAT: DONE, its output in logs/LOG.log
+# (step.cmake).
+function(run what done log)
+  execute_process(COMMAND ${CMAKE_COMMAND} -D "NAME=${what}" -D "DONE=${done}" -D LOG=${logs}/${log}.log -D VERBOSE=${VERBOSE}
+      -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/step.cmake -- ${ARGN}
+    WORKING_DIRECTORY ${source} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "The release stopped: ${what} failed")
   endif()
 endfunction()
+
+# The homes at once, JOBS of them, by default as many as the cores and the
+# memory allow (a home's build and tests take about a GiB); with VERBOSE,
+# one at a time, its output streamed.
+if(DEFINED JOBS AND NOT JOBS MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "JOBS must be a whole number of homes at once, 1 or more: ${JOBS}")
+elseif(NOT DEFINED JOBS AND VERBOSE)
+  set(JOBS 1)
+elseif(NOT DEFINED JOBS)
+  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  cmake_host_system_information(RESULT memory QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR JOBS "${memory} / 1024")
+  if(cores LESS JOBS)
+    set(JOBS ${cores})
+  endif()
+  if(JOBS LESS 1)
+    set(JOBS 1)
+  endif()
+endif()
+if(NOT VERBOSE)
+  set(VERBOSE OFF)
+endif()
 
 # Everything that can refuse the release does so before anything is removed.
 # A release is of a commit: packages built from edits would not match the
@@ -130,24 +162,43 @@ foreach(name SIGN AUTHENTICODE TIMESTAMP_URL)
 endforeach()
 string(APPEND command " -P packaging/release.cmake")
 
-file(REMOVE_RECURSE ${out} ${build}/release-packages)
+file(REMOVE_RECURSE ${out} ${build}/release-packages ${logs})
 foreach(home IN LISTS homes)
   file(REMOVE_RECURSE ${build}/${home})
 endforeach()
 
-foreach(home IN LISTS homes)
-  message(STATUS "Release ${version}: building and testing ${home} in build/${home}")
-  run("the home ${home}" ${CMAKE_COMMAND} --workflow --preset ${home})
-endforeach()
+file(MAKE_DIRECTORY ${logs})
+list(LENGTH homes count)
+message(STATUS "Release ${version}: building and testing ${count} homes, ${JOBS} at once, each in build/HOME; "
+  "their output in ${logs}")
+list(JOIN homes "\n" lines)
+file(WRITE ${logs}/homes.txt "${lines}\n")
+# xargs starts no home once one has failed (status 255), and waits for the
+# others.
+execute_process(COMMAND xargs -P ${JOBS} -I{} sh -c "\"$0\" \"$@\" || exit 255"
+    ${CMAKE_COMMAND} -D "NAME={}" -D "DONE=built and tested" -D "LOG=${logs}/{}.log" -D COUNTER=${logs}/homes.count
+    -D TOTAL=${count} -D VERBOSE=${VERBOSE} -P ${CMAKE_CURRENT_LIST_DIR}/step.cmake
+    -- ${CMAKE_COMMAND} --workflow --preset {}
+  INPUT_FILE ${logs}/homes.txt WORKING_DIRECTORY ${source} RESULT_VARIABLE failed)
+if(failed)
+  set(failing)
+  foreach(home IN LISTS homes)
+    if(EXISTS ${logs}/${home}.log.failed)
+      list(APPEND failing ${home})
+    endif()
+  endforeach()
+  list(JOIN failing ", " failing)
+  message(FATAL_ERROR "The release stopped: the home ${failing} failed (${logs}/HOME.log)")
+endif()
 
 # Each packed home makes the packages it configured, and the first of them
 # the source archive.
 file(MAKE_DIRECTORY ${out})
 set(want)
 foreach(home IN LISTS packed)
-  message(STATUS "Release ${version}: packing ${home}")
   set(dir ${build}/release-packages/${home})
-  run("packing ${home}" ${CMAKE_CPACK_COMMAND} --config ${build}/${home}/CPackConfig.cmake -C Release -B ${dir} ${signing_cpack})
+  run(${home} packed pack-${home} ${CMAKE_CPACK_COMMAND} --config ${build}/${home}/CPackConfig.cmake -C Release
+    -B ${dir} ${signing_cpack})
   file(STRINGS ${build}/${home}/package_files.txt files)
   foreach(file IN LISTS files)
     if(file IN_LIST want)
@@ -161,9 +212,8 @@ foreach(home IN LISTS packed)
   endforeach()
 endforeach()
 list(GET packed 0 first)
-message(STATUS "Release ${version}: making the source archive")
 set(dir ${build}/release-packages/source)
-run("the source archive" ${CMAKE_CPACK_COMMAND} --config ${build}/${first}/CPackSourceConfig.cmake -B ${dir})
+run("the source archive" packed source ${CMAKE_CPACK_COMMAND} --config ${build}/${first}/CPackSourceConfig.cmake -B ${dir})
 file(GLOB archive LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*.tar.gz)
 list(APPEND want ${archive})
 file(COPY ${dir}/${archive} DESTINATION ${out})
@@ -182,4 +232,5 @@ endif()
 
 # With URL, the manifests through which users install, made from these
 # very files for their addresses under URL; SHA256SUMS and its signature.
+set(finish_logs ${logs})
 finish_release(${out} ${want})
