@@ -169,7 +169,11 @@ endforeach()
 
 file(MAKE_DIRECTORY ${logs})
 list(LENGTH homes count)
-message(STATUS "Release ${version}: building and testing ${count} homes, ${JOBS} at once, each in build/HOME; "
+set(at_once ${JOBS})
+if(count LESS at_once)
+  set(at_once ${count})
+endif()
+message(STATUS "Release ${version}: building and testing ${count} homes, ${at_once} at once, each in build/HOME; "
   "their output in ${logs}")
 list(JOIN homes "\n" lines)
 file(WRITE ${logs}/homes.txt "${lines}\n")
