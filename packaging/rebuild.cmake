@@ -1,6 +1,6 @@
 # Rebuilds a release from its own source and says whether the files are
 # the same, byte for byte:
-#   cmake -D RELEASE=DIR -P packaging/rebuild.cmake
+#   cmake -D RELEASE=DIR [-D JOBS=N] [-D VERBOSE=ON] -P packaging/rebuild.cmake
 # run at the top of the release's unpacked source archive, where no git is
 # needed, with DIR holding the release's files as downloaded: SHA256SUMS,
 # BUILDINFO and any of the others.
@@ -14,7 +14,8 @@
 #    versions, CMake's, the architecture, the environment.
 # 3. Configures, builds and packs in build/rebuild/ each home whose files
 #    are in DIR, as BUILDINFO's Home-Files say, with its SOURCE_DATE_EPOCH;
-#    the source archive too; and makes the manifests in DIR again for the
+#    the source archive too, JOBS homes at once as the release builds
+#    them (homes.cmake); and makes the manifests in DIR again for the
 #    address of BUILDINFO's command, from the files rebuilt and the hosted
 #    jobs' as downloaded. As no rebuilder has the keys, the release's own
 #    signatures are attached to the rebuilt files (signatures.cmake): the
@@ -25,7 +26,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/arguments.cmake")
-check_arguments("The rebuild" RELEASE)
+check_arguments("The rebuild" RELEASE JOBS VERBOSE)
 include("${CMAKE_CURRENT_LIST_DIR}/packer.cmake")
 check_pack_path("The rebuild" "${CMAKE_CURRENT_LIST_DIR}")
 check_pack_locale("The rebuild" "${CMAKE_CURRENT_LIST_DIR}")
@@ -210,6 +211,7 @@ endif()
 set(ENV{SOURCE_DATE_EPOCH} ${info_Source_Date_Epoch})
 check_source_date_epoch("${release}/BUILDINFO's Source-Date-Epoch")
 homes(${source})
+homes_jobs()
 string(REPLACE ";" " " names "${packed}")
 if(NOT names STREQUAL info_Homes)
   message(NOTICE "This source packs the homes ${names}; BUILDINFO names ${info_Homes}")
@@ -227,6 +229,7 @@ endfunction()
 # the first, which made the source archive, where that is wanted.
 list(GET packed 0 first)
 set(archive duplicates_simple-${version}.tar.gz)
+set(needed)
 foreach(home IN LISTS packed)
   set(files)
   foreach(line IN LISTS info_Home_Files)
@@ -234,23 +237,25 @@ foreach(home IN LISTS packed)
       string(REPLACE " " ";" files "${CMAKE_MATCH_1}")
     endif()
   endforeach()
-  set(needed)
   foreach(file IN LISTS files)
-    if(file IN_LIST wanted)
-      set(needed ON)
+    if(file IN_LIST wanted AND NOT home IN_LIST needed)
+      list(APPEND needed ${home})
     endif()
   endforeach()
-  if(NOT needed AND NOT (home STREQUAL first AND archive IN_LIST wanted))
-    continue()
-  endif()
+endforeach()
+if(archive IN_LIST wanted AND NOT first IN_LIST needed)
+  run("configuring ${first}" ${CMAKE_COMMAND} --preset ${first} -B ${work}/${first} -DBUILD_TESTING=OFF)
+endif()
+# Configured and built JOBS at once, then packed one after another.
+if(needed)
+  message(STATUS "Rebuilding ${needed}")
+  homes_at_once("The rebuild" built ${work}/logs ${needed} -- sh -c
+    "\"${CMAKE_COMMAND}\" --preset \"$0\" -B \"$1\" -DBUILD_TESTING=OFF && \"${CMAKE_COMMAND}\" --build \"$1\" --config Release"
+    {} ${work}/{})
+endif()
+foreach(home IN LISTS needed)
   set(tree ${work}/${home})
-  run("configuring ${home}" ${CMAKE_COMMAND} --preset ${home} -B ${tree} -DBUILD_TESTING=OFF)
-  if(NOT needed)
-    continue()
-  endif()
   file(STRINGS ${tree}/package_files.txt files)
-  message(STATUS "Rebuilding ${home}")
-  run("building ${home}" ${CMAKE_COMMAND} --build ${tree} --config Release)
   signatures_take(${release} ${tree}/signatures ${files})
   run("packing ${home}" ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -C Release -B ${tree}/packages
     -D CPACK_AUTHENTICODE_SIGNATURES=${tree}/signatures)

@@ -50,27 +50,6 @@ function(run what done log)
   endif()
 endfunction()
 
-# The homes at once, JOBS of them, by default as many as the cores and the
-# memory allow (a home's build and tests take about a GiB); with VERBOSE,
-# one at a time, its output streamed.
-if(DEFINED JOBS AND NOT JOBS MATCHES "^[1-9][0-9]*$")
-  message(FATAL_ERROR "JOBS must be a whole number of homes at once, 1 or more: ${JOBS}")
-elseif(NOT DEFINED JOBS AND VERBOSE)
-  set(JOBS 1)
-elseif(NOT DEFINED JOBS)
-  cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-  cmake_host_system_information(RESULT memory QUERY TOTAL_PHYSICAL_MEMORY)
-  math(EXPR JOBS "${memory} / 1024")
-  if(cores LESS JOBS)
-    set(JOBS ${cores})
-  endif()
-  if(JOBS LESS 1)
-    set(JOBS 1)
-  endif()
-endif()
-if(NOT VERBOSE)
-  set(VERBOSE OFF)
-endif()
 
 # Everything that can refuse the release does so before anything is removed.
 # A release is of a commit: packages built from edits would not match the
@@ -131,6 +110,7 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/homes.cmake)
 homes(${source})
+homes_jobs()
 check_packer("The release")
 
 # One time for every file of every home, recorded in BUILDINFO: the one
@@ -167,33 +147,8 @@ foreach(home IN LISTS homes)
   file(REMOVE_RECURSE ${build}/${home})
 endforeach()
 
-file(MAKE_DIRECTORY ${logs})
-list(LENGTH homes count)
-set(at_once ${JOBS})
-if(count LESS at_once)
-  set(at_once ${count})
-endif()
-message(STATUS "Release ${version}: building and testing ${count} homes, ${at_once} at once, each in build/HOME; "
-  "their output in ${logs}")
-list(JOIN homes "\n" lines)
-file(WRITE ${logs}/homes.txt "${lines}\n")
-# xargs starts no home once one has failed (status 255), and waits for the
-# others.
-execute_process(COMMAND xargs -P ${JOBS} -I{} sh -c "\"$0\" \"$@\" || exit 255"
-    ${CMAKE_COMMAND} -D "NAME={}" -D "DONE=built and tested" -D "LOG=${logs}/{}.log" -D COUNTER=${logs}/homes.count
-    -D TOTAL=${count} -D VERBOSE=${VERBOSE} -P ${CMAKE_CURRENT_LIST_DIR}/step.cmake
-    -- ${CMAKE_COMMAND} --workflow --preset {}
-  INPUT_FILE ${logs}/homes.txt WORKING_DIRECTORY ${source} RESULT_VARIABLE failed)
-if(failed)
-  set(failing)
-  foreach(home IN LISTS homes)
-    if(EXISTS ${logs}/${home}.log.failed)
-      list(APPEND failing ${home})
-    endif()
-  endforeach()
-  list(JOIN failing ", " failing)
-  message(FATAL_ERROR "The release stopped: the home ${failing} failed (${logs}/HOME.log)")
-endif()
+message(STATUS "Release ${version}: building and testing each home in build/HOME")
+homes_at_once("The release" "built and tested" ${logs} ${homes} -- ${CMAKE_COMMAND} --workflow --preset {})
 
 # Each packed home makes the packages it configured, and the first of them
 # the source archive.
