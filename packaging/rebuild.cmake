@@ -248,7 +248,8 @@ if(archive IN_LIST wanted AND NOT first IN_LIST needed)
 endif()
 # Configured and built JOBS at once, then packed one after another.
 if(needed)
-  message(STATUS "Rebuilding ${needed}")
+  list(JOIN needed ", " names)
+  message(STATUS "Rebuilding ${names}")
   homes_at_once("The rebuild" built ${work}/logs ${needed} -- sh -c
     "\"${CMAKE_COMMAND}\" --preset \"$0\" -B \"$1\" -DBUILD_TESTING=OFF && \"${CMAKE_COMMAND}\" --build \"$1\" --config Release"
     {} ${work}/{})
