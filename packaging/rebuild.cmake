@@ -243,8 +243,15 @@ foreach(home IN LISTS packed)
     endif()
   endforeach()
 endforeach()
-if(archive IN_LIST wanted AND NOT first IN_LIST needed)
+# The source archive first, before the homes' logs are there to be taken
+# in it.
+if(archive IN_LIST wanted)
   run("configuring ${first}" ${CMAKE_COMMAND} --preset ${first} -B ${work}/${first} -DBUILD_TESTING=OFF)
+  message(STATUS "Rebuilding the source archive")
+  # Inside a build tree, which the archive leaves out.
+  set(dir ${work}/${first}/source-packages)
+  run("the source archive" ${CMAKE_CPACK_COMMAND} --config ${work}/${first}/CPackSourceConfig.cmake -B ${dir})
+  list(APPEND made ${dir}/${archive})
 endif()
 # Configured and built JOBS at once, then packed one after another.
 if(needed)
@@ -264,13 +271,6 @@ foreach(home IN LISTS needed)
     list(APPEND made ${tree}/packages/${file})
   endforeach()
 endforeach()
-if(archive IN_LIST wanted)
-  message(STATUS "Rebuilding the source archive")
-  # Inside a build tree, which the archive leaves out.
-  set(dir ${work}/${first}/source-packages)
-  run("the source archive" ${CMAKE_CPACK_COMMAND} --config ${work}/${first}/CPackSourceConfig.cmake -B ${dir})
-  list(APPEND made ${dir}/${archive})
-endif()
 
 # The manifests, from the files rebuilt here and the hosted jobs' as
 # downloaded, as the release's publishing makes them over every file.
