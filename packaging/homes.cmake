@@ -77,7 +77,12 @@ macro(homes_jobs)
   elseif(NOT DEFINED JOBS AND VERBOSE)
     set(JOBS 1)
   elseif(NOT DEFINED JOBS)
-    cmake_host_system_information(RESULT homes_cores QUERY NUMBER_OF_LOGICAL_CORES)
+    # The cores this process may run on, as nproc counts them, else the
+    # machine's.
+    execute_process(COMMAND nproc OUTPUT_VARIABLE homes_cores OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(NOT homes_cores MATCHES "^[1-9][0-9]*$")
+      cmake_host_system_information(RESULT homes_cores QUERY NUMBER_OF_LOGICAL_CORES)
+    endif()
     cmake_host_system_information(RESULT homes_memory QUERY TOTAL_PHYSICAL_MEMORY)
     math(EXPR JOBS "${homes_memory} / 1024")
     if(homes_cores LESS JOBS)
