@@ -113,7 +113,7 @@ function(signing_key_state fpr keys)
     if(left LESS 365)
       signing_date(date ${end})
       message(WARNING "The key ${fpr} expires on ${date}, in ${left} days: extend it before then "
-        "(gpg --quick-set-expire, DEVELOPMENT.md), or every user's apt and dnf will refuse what it signs")
+        "(gpg --quick-set-expire, RELEASING.md), or every user's apt and dnf will refuse what it signs")
     endif()
   endif()
 endfunction()
