@@ -2,16 +2,19 @@
 # homes to the configure presets that inherit the hidden preset "home",
 # directly or through hidden presets, in the order the file lists them,
 # and packed to those of them that the release packs, all but those whose
-# preset says "vendor": {"duplicates_simple": {"packed": false}}.
+# preset says "vendor": {"duplicates_simple": {"packed": false}};
+# home_packages to the Debian packages that their compilers and emulators
+# need, as each home and the presets it inherits name them in
+# "vendor": {"duplicates_simple": {"packages": [...]}}, each once. It
+# refuses a home without a build, a test and a workflow preset of its name.
 # A macro, as descends() below reads the presets' variables.
-# homes_jobs() refuses a JOBS that is no count, or sets it: as many homes
-# at once as the cores and the memory allow, a GiB each, or one with
-# VERBOSE. homes_at_once(WHAT DONE LOGS HOME... -- COMMAND...) runs COMMAND
-# for each HOME, JOBS at once, "{}" in it standing for the home, from
-# the top of the source; each told in one line as HOME: DONE, its output in
-# LOGS/HOME.log (step.cmake). It starts no home once one has failed, and
-# then stops, WHAT naming those that failed.
-
+# hosted_homes(SOURCE) sets hosted to the homes built on hosted runners,
+# as the top-level "vendor": {"duplicates_simple": {"hosted": ...}} lists
+# them, and for each HOME hosted_HOME_kind, _job (release.yml's job that
+# builds it), _runner, _file (its package, as package_files.txt names it)
+# and _tests (its REQUIRED_TESTS: the hosted base list and its kind's
+# additions); hosted_kinds to the kinds and hosted_tests_KIND to their
+# REQUIRED_TESTS.
 macro(homes source)
   file(READ ${source}/CMakePresets.json presets)
   string(JSON count LENGTH "${presets}" configurePresets)
@@ -54,21 +57,106 @@ macro(homes source)
     endforeach()
     set(${out} ${found} PARENT_SCOPE)
   endfunction()
+  function(packages_of name out)
+    string(JSON found ERROR_VARIABLE none GET "${preset_${name}}" vendor duplicates_simple packages)
+    if(none)
+      set(found)
+    else()
+      string(JSON n LENGTH "${found}")
+      set(list)
+      if(n GREATER 0)
+        math(EXPR n "${n} - 1")
+        foreach(j RANGE ${n})
+          string(JSON package GET "${found}" ${j})
+          list(APPEND list ${package})
+        endforeach()
+      endif()
+      set(found ${list})
+    endif()
+    foreach(parent IN LISTS parents_${name})
+      packages_of(${parent} up)
+      list(APPEND found ${up})
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+  endfunction()
+  foreach(kind build test workflow)
+    set(${kind}_presets)
+    string(JSON count ERROR_VARIABLE none LENGTH "${presets}" ${kind}Presets)
+    if(NOT none AND count GREATER 0)
+      math(EXPR count "${count} - 1")
+      foreach(i RANGE ${count})
+        string(JSON name GET "${presets}" ${kind}Presets ${i} name)
+        list(APPEND ${kind}_presets ${name})
+      endforeach()
+    endif()
+  endforeach()
   set(homes)
   set(packed)
+  set(home_packages)
   foreach(name IN LISTS names)
     descends(${name} is_home)
     if(is_home AND NOT hidden_${name})
+      set(lacking)
+      foreach(kind build test workflow)
+        if(NOT name IN_LIST ${kind}_presets)
+          list(APPEND lacking ${kind})
+        endif()
+      endforeach()
+      if(lacking)
+        list(JOIN lacking ", " lacking)
+        message(FATAL_ERROR "${source}/CMakePresets.json: the home ${name} has no ${lacking} preset of its name")
+      endif()
       list(APPEND homes ${name})
+      packages_of(${name} found)
+      list(APPEND home_packages ${found})
       string(JSON pack ERROR_VARIABLE none GET "${preset_${name}}" vendor duplicates_simple packed)
       if(none OR pack)
         list(APPEND packed ${name})
       endif()
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES home_packages)
   if(NOT packed)
     message(FATAL_ERROR "${source}/CMakePresets.json has no home to pack")
   endif()
+endmacro()
+
+macro(hosted_homes source)
+  file(READ ${source}/CMakePresets.json presets)
+  include(${source}/packaging/facts.cmake)
+  project_facts(${source})
+  string(JSON hosted_base GET "${presets}" vendor duplicates_simple hosted tests)
+  string(JSON declared GET "${presets}" vendor duplicates_simple hosted kinds)
+  string(JSON count LENGTH "${declared}")
+  math(EXPR last "${count} - 1")
+  set(hosted_kinds)
+  foreach(i RANGE ${last})
+    string(JSON kind MEMBER "${declared}" ${i})
+    list(APPEND hosted_kinds ${kind})
+    string(JSON hosted_format_${kind} GET "${declared}" ${kind} file)
+    string(JSON tests GET "${declared}" ${kind} tests)
+    set(hosted_tests_${kind} "${hosted_base};${tests}")
+  endforeach()
+  string(JSON declared GET "${presets}" vendor duplicates_simple hosted homes)
+  string(JSON count LENGTH "${declared}")
+  math(EXPR last "${count} - 1")
+  set(hosted)
+  foreach(i RANGE ${last})
+    string(JSON name GET "${declared}" ${i} name)
+    if(name IN_LIST hosted)
+      message(FATAL_ERROR "${source}/CMakePresets.json declares the hosted home ${name} twice")
+    endif()
+    list(APPEND hosted ${name})
+    foreach(key kind job runner)
+      string(JSON hosted_${name}_${key} GET "${declared}" ${i} ${key})
+    endforeach()
+    set(kind ${hosted_${name}_kind})
+    if(NOT kind IN_LIST hosted_kinds)
+      message(FATAL_ERROR "${source}/CMakePresets.json: the hosted home ${name} is of the kind ${kind}, which it does not declare")
+    endif()
+    set(hosted_${name}_file ${project_name}-${version}-${name}.${hosted_format_${kind}})
+    set(hosted_${name}_tests "${hosted_tests_${kind}}")
+  endforeach()
 endmacro()
 
 macro(homes_jobs)
