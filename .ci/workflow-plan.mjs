@@ -142,7 +142,7 @@ for (const [name, matrix] of Object.entries(hosted)) {
     }
   }
 }
-for (const problem of problems) console.log(problem);
+for (const problem of new Set(problems)) console.log(problem);
 if (problems.length > 0) process.exit(1);
 console.log(`${releaseFile}: builds the hosted homes as declared, ${[...built].map((b) => b.split(" ")[1]).join(", ")}`);
 console.log(`${[releaseFile, ...others].join(", ")}: every REQUIRED_TESTS from the plan`);
