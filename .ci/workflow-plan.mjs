@@ -2,8 +2,9 @@
 // GITHUB_OUTPUT file), from the hosted homes that CMakePresets.json declares.
 // usage: node .ci/workflow-plan.mjs PARSER_DIR OUTPUTS check RELEASE CI
 //   fails where they part: a hosted home that no job builds from the plan,
-//   on its runner, a job that builds what is not declared, or a job whose
-//   REQUIRED_TESTS are its own list, not the plan's;
+//   on its runner, a job of the release that builds what is not declared or
+//   has a matrix of its own, or a job whose REQUIRED_TESTS are its own list,
+//   not the plan's;
 // usage: node .ci/workflow-plan.mjs PARSER_DIR OUTPUTS tests FILE JOB
 //   prints the job's REQUIRED_TESTS, one line for each that its matrix gives.
 // Only the expressions that read the plan and the matrix are evaluated.
@@ -115,6 +116,10 @@ const release = read(releaseFile).jobs || {};
 const built = new Set();
 for (const [name, job] of Object.entries(release)) {
   if ((job.env || {}).PACKAGES === undefined) continue;
+  if (typeof (job.strategy || {}).matrix !== "string") {
+    problems.push(`${releaseFile}, ${name}: its matrix is its own, not the plan's`);
+    continue;
+  }
   let builds;
   try {
     builds = each(releaseFile, name, job, "PACKAGES");
