@@ -67,8 +67,8 @@ install_parser() {
   npm install --prefix "$1" --no-audit --no-fund --no-package-lock --silent @actions/workflow-parser@0.3.61
 }
 
-# The run text of a job's step named NAME, the shell it names, or the job's
-# REQUIRED_TESTS: step_text FILE JOB NAME run|shell|required.
+# The run text of a job's step named NAME, or the shell it names:
+# step_text FILE JOB NAME run|shell.
 # shellcheck disable=SC2016 # JavaScript's own template strings
 workflow_read='
 const { parse } = require(process.argv[1]);
@@ -80,8 +80,7 @@ if (!step || !step.run) {
   process.exit(1);
 }
 const shell = step.shell || ((workflow.jobs[job].defaults || {}).run || {}).shell || "";
-const required = (workflow.jobs[job].env || {}).REQUIRED_TESTS || "";
-process.stdout.write(what === "shell" ? shell : what === "required" ? required : step.run);'
+process.stdout.write(what === "shell" ? shell : step.run);'
 step_text() { node -e "$workflow_read" "$workflow_parser/node_modules/yaml" "$@"; }
 
 # run_step DIR FILE JOB NAME [VARIABLE=VALUE...]: the step, as its job runs

@@ -3,8 +3,8 @@
 #   cmake -D DIR=DIR -D URL=BASE [-D SIGN=FINGERPRINT] -P packaging/publish.cmake
 # DIR, relative to where it is run or absolute, holds the release
 # command's files, as its SHA256SUMS names them, and the files of the
-# hosted jobs, each named with its sum in the JOB.sha256sums that its job
-# wrote beside it. Every file is checked against the sum its job wrote and,
+# hosted homes that CMakePresets.json declares, each named with its sum in
+# the HOME.sha256sums that its job wrote beside it, and no other. Every file is checked against the sum its job wrote and,
 # with SIGN, the release command's SHA256SUMS.asc against SIGN's key; then
 # the release's own tail (finish.cmake) makes the manifests again over every
 # file for URL, writes one SHA256SUMS, signs it at the release's time
@@ -22,6 +22,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/facts.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/buildinfo.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/sign.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/finish.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/homes.cmake")
 set(finish_what "The publish step")
 set(signing_what "The publish step")
 include("${CMAKE_CURRENT_LIST_DIR}/lock.cmake")
@@ -119,36 +120,49 @@ elseif(DEFINED SIGN)
   endif()
 endif()
 
-# The hosted jobs' files, each as its job's sums file names it.
+# The hosted homes' files, each as its job's sums file names it: the one
+# file that CMakePresets.json declares for it.
+hosted_homes(${source})
 file(GLOB job_sums LIST_DIRECTORIES false RELATIVE ${out} ${out}/*.sha256sums)
-set(hosted)
+foreach(home IN LISTS hosted)
+  if(NOT ${home}.sha256sums IN_LIST job_sums)
+    message(FATAL_ERROR "${DIR} holds no ${home}.sha256sums: the hosted home ${home}, which CMakePresets.json "
+      "declares, sent no files")
+  endif()
+endforeach()
+set(hosted_files)
 foreach(file IN LISTS job_sums)
   string(REGEX REPLACE "\\.sha256sums$" "" job "${file}")
+  if(NOT job IN_LIST hosted)
+    message(FATAL_ERROR "${DIR} holds ${file}, and CMakePresets.json declares no hosted home ${job}")
+  endif()
   publish_sums(${file})
   foreach(pair IN LISTS sums_read)
     string(REPLACE " " ";" pair "${pair}")
     list(GET pair 0 sum)
     list(GET pair 1 name)
-    if(name IN_LIST made OR name IN_LIST hosted)
+    if(name IN_LIST made OR name IN_LIST hosted_files)
       message(FATAL_ERROR "${name} is named by two jobs, the last ${job}")
+    elseif(NOT name STREQUAL hosted_${job}_file)
+      message(FATAL_ERROR "${file} names ${name}, and the hosted home ${job} makes ${hosted_${job}_file}")
     endif()
     publish_check(${name} ${sum} ${file})
     message(STATUS "Release ${version}: ${name}, made by the job ${job}")
-    list(APPEND hosted ${name})
+    list(APPEND hosted_files ${name})
   endforeach()
 endforeach()
 
 # Nothing else.
 file(GLOB all LIST_DIRECTORIES true RELATIVE ${out} ${out}/* ${out}/.*)
 foreach(name IN LISTS all)
-  if(NOT name IN_LIST made AND NOT name IN_LIST hosted AND NOT name IN_LIST job_sums
+  if(NOT name IN_LIST made AND NOT name IN_LIST hosted_files AND NOT name IN_LIST job_sums
       AND NOT name MATCHES "^SHA256SUMS(\\.asc)?$")
     message(FATAL_ERROR "${DIR} holds ${name}, which no job's sums name")
   endif()
 endforeach()
 
 # The release command's manifests and sums give way to those of every file.
-set(want ${hosted})
+set(want ${hosted_files})
 foreach(name IN LISTS made)
   if(name MATCHES "${manifest_names}")
     file(REMOVE ${out}/${name})

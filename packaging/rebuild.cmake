@@ -8,8 +8,8 @@
 # 1. Checks every file of DIR that SHA256SUMS names, and stops, naming each
 #    one that fails its line, is no file, or is in DIR but not in
 #    SHA256SUMS, before anything is built; a file that is not in DIR is left
-#    out, and named, and so is one that BUILDINFO does not name, made by a
-#    hosted job on a machine of its own.
+#    out, and named, and so is one that BUILDINFO does not name: a hosted
+#    home's, as CMakePresets.json declares them, made on its runner.
 # 2. Names each way this machine differs from BUILDINFO's: its tools'
 #    versions, CMake's, the architecture, the environment.
 # 3. Configures, builds and packs in build/rebuild/ each home whose files
@@ -132,11 +132,19 @@ if(absent)
 endif()
 
 # 2. This machine against BUILDINFO, which names the files that the homes
-# made; the others are the hosted jobs', made on machines of their own such
-# as macOS, and the manifests, which the channels' checks hold to the files.
+# made; the others are the hosted homes', made on their runners such as
+# macOS, and the manifests, which the channels' checks hold to the files.
 buildinfo_read(${release}/BUILDINFO info)
+hosted_homes(${source})
+set(hosted_files)
+foreach(home IN LISTS hosted)
+  list(APPEND hosted_files ${hosted_${home}_file})
+  set(home_of_${hosted_${home}_file} ${home})
+endforeach()
 set(wanted)
 set(elsewhere)
+set(on_runners)
+set(others)
 # The manifests, as the release names them, are made again for the address
 # that BUILDINFO's command gave (-D URL).
 set(url)
@@ -149,13 +157,22 @@ foreach(name IN LISTS here)
     list(APPEND wanted ${name})
   elseif(url AND name MATCHES "${manifest_names}")
     list(APPEND manifests ${name})
+  elseif(name IN_LIST hosted_files)
+    list(APPEND elsewhere ${name})
+    set(home ${home_of_${name}})
+    list(APPEND on_runners "${name} (${home}, on ${hosted_${home}_runner})")
   elseif(NOT name STREQUAL "BUILDINFO")
     list(APPEND elsewhere ${name})
+    list(APPEND others ${name})
   endif()
 endforeach()
-if(elsewhere)
-  list(JOIN elsewhere ", " names)
-  message(STATUS "Not among the files that BUILDINFO says the homes made (a hosted job's, or the release's public key), so not rebuilt here: ${names}")
+if(on_runners)
+  list(JOIN on_runners ", " names)
+  message(STATUS "Made by the hosted homes that CMakePresets.json declares, on their runners, so not rebuilt here: ${names}")
+endif()
+if(others)
+  list(JOIN others ", " names)
+  message(STATUS "Not among the files that BUILDINFO says the homes made, nor a hosted home's (the release's public key), so not rebuilt here: ${names}")
 endif()
 if(NOT wanted AND NOT manifests)
   message(FATAL_ERROR "${release} holds no file that the release command made")
