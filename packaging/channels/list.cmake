@@ -13,9 +13,8 @@
 # Run as a script, it prints each declared channel and its name for users,
 # one a line: cmake -P packaging/channels/list.cmake
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  cmake_minimum_required(VERSION 3.25)
-endif()
+# Whoever includes it, its functions keep the policies they are written for.
+cmake_policy(VERSION 3.25)
 
 function(channels_list source out)
   file(READ ${source}/CMakePresets.json presets)
