@@ -26,8 +26,20 @@
 # release's directory.
 set(sha256sums_line "^([0-9a-f]+)  ([A-Za-z0-9][A-Za-z0-9._+-]*)$")
 
-# The names of the manifests that channels.cmake writes into a release.
-set(manifest_names "\\.(yaml|json|rb)$|^PKGBUILD$|^SRCINFO$")
+# The names of the manifests that the declared channels write into a
+# release, each channel's pattern (packaging/channels/list.cmake); read by
+# the release's scripts, not by a build, which needs no channel.
+set(manifest_names)
+if(CMAKE_SCRIPT_MODE_FILE)
+  include(${CMAKE_CURRENT_LIST_DIR}/channels/list.cmake)
+  get_filename_component(facts_source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+  channels_list(${facts_source} facts_channels)
+  foreach(facts_channel IN LISTS facts_channels)
+    channel_facts(${facts_source} ${facts_channel})
+    list(APPEND manifest_names "${channel_names}")
+  endforeach()
+  list(JOIN manifest_names "|" manifest_names)
+endif()
 
 function(check_release_url name value)
   set(why)
@@ -112,6 +124,8 @@ macro(project_facts source)
   string(REGEX REPLACE "^ -- (.*[^ ])  .*$" "\\1" contact "${contact}")
   file(STRINGS ${source}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
   string(REGEX REPLACE "^Copyright \\([Cc]\\) [0-9, -]+ " "" vendor "${copyright}")
+  file(STRINGS ${source}/LICENSE licence LIMIT_COUNT 1)
+  string(REGEX REPLACE " License$" "" licence "${licence}")
 endmacro()
 
 # The winget manifests' ManifestVersion, in their schema headers too: the

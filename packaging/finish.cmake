@@ -1,9 +1,10 @@
 # The end of a release, once its files are in a directory: the one tail of
 # the release command and of the publish step.
 # finish_tools() refuses, before anything is touched, a machine that lacks
-# a tool of the manifests' checks.
-# finish_release(DIR FILE...): with URL, the manifests of winget, Scoop,
-# Homebrew and the AUR made over the files (channels.cmake); DIR must then
+# a tool of the manifests or their checks, as each declared channel's
+# tools.txt names them (packaging/channels/list.cmake).
+# finish_release(DIR FILE...): with URL, the manifests of the declared
+# channels made over the files (channels.cmake); DIR must then
 # hold exactly the FILEs and the manifests; SHA256SUMS over them as
 # sha256sum writes it, for sha256sum -c, signed with SIGN (sign.cmake's
 # signing_sums); and each channel's manifest checked against the files by
@@ -28,31 +29,49 @@ function(finish_run what)
 endfunction()
 
 macro(finish_tools)
-  find_program(MSIINFO msiinfo)
-  find_program(RUBY ruby)
-  find_program(MAKEPKG makepkg)
-  find_program(BSDTAR bsdtar)
-  find_program(DPKG_DEB dpkg-deb)
-  find_program(READELF readelf)
-  find_program(SETPRIV setpriv)
-  foreach(need "winget:MSIINFO:msiinfo (msitools)" "winget and Scoop:RUBY:ruby" "Homebrew:RUBY:ruby"
-      "the AUR:MAKEPKG:makepkg" "the AUR:BSDTAR:bsdtar (libarchive-tools)" "the AUR:DPKG_DEB:dpkg-deb (dpkg)"
-      "the AUR:READELF:readelf (binutils)" "the AUR:SETPRIV:setpriv (util-linux)")
-    string(REPLACE ":" ";" need "${need}")
-    list(GET need 0 channel)
-    list(GET need 1 tool)
-    list(GET need 2 package)
-    if(NOT ${tool})
-      message(FATAL_ERROR "The check of ${channel}'s manifest needs ${package}")
-    endif()
+  include(${source}/packaging/channels/list.cmake)
+  channels_list(${source} finish_channels)
+  foreach(finish_channel IN LISTS finish_channels)
+    channel_facts(${source} ${finish_channel})
+    foreach(need IN LISTS channel_tools)
+      string(REPLACE ":" ";" need "${need}")
+      list(GET need 0 tool)
+      list(GET need 1 program)
+      list(GET need 2 package)
+      find_program(${tool} ${program})
+      if(NOT package STREQUAL program)
+        string(APPEND program " (${package})")
+      endif()
+      if(NOT ${tool})
+        message(FATAL_ERROR "The check of ${channel_title}'s manifest needs ${program}")
+      endif()
+    endforeach()
   endforeach()
 endmacro()
+
+# The channels' names in messages: "A, B and C".
+function(finish_titles out)
+  include(${source}/packaging/channels/list.cmake)
+  channels_list(${source} channels)
+  set(titles)
+  foreach(channel IN LISTS channels)
+    channel_facts(${source} ${channel})
+    list(APPEND titles "${channel_title}")
+  endforeach()
+  list(POP_BACK titles last)
+  list(JOIN titles ", " titles)
+  if(titles)
+    set(last "${titles} and ${last}")
+  endif()
+  set(${out} "${last}" PARENT_SCOPE)
+endfunction()
 
 function(finish_release out)
   set(want ${ARGN})
   set(manifests)
+  finish_titles(titles)
   if(DEFINED URL)
-    message(STATUS "Release ${version}: the manifests of winget, Scoop, Homebrew and the AUR, for ${URL}")
+    message(STATUS "Release ${version}: the manifests of ${titles}, for ${URL}")
     finish_run("the manifests" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL}
       -P ${source}/packaging/channels.cmake)
     file(GLOB written LIST_DIRECTORIES false RELATIVE ${out} ${out}/*)
@@ -63,7 +82,7 @@ function(finish_release out)
     endforeach()
     list(APPEND want ${manifests})
   else()
-    message(STATUS "Release ${version}: no URL given, so no manifests for winget, Scoop, Homebrew and the AUR")
+    message(STATUS "Release ${version}: no URL given, so no manifests for ${titles}")
   endif()
 
   list(SORT want)
@@ -84,13 +103,20 @@ function(finish_release out)
   signing_sums(${out})
 
   if(manifests)
-    set(checks ${source}/checks)
-    finish_run("the winget check" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -D VERSION=${version}
-      -D MSIINFO=${MSIINFO} -D RUBY=${RUBY} -P ${checks}/check_winget.cmake)
-    finish_run("the Scoop check" ${CMAKE_COMMAND} -D DIR=${out} -D URL=${URL} -D VERSION=${version}
-      -D RUBY=${RUBY} -P ${checks}/check_scoop.cmake)
-    finish_run("the Homebrew check" bash ${checks}/check_homebrew.sh ${RUBY} ${out} ${URL} ${version})
-    finish_run("the AUR check" bash ${checks}/check_aur.sh ${MAKEPKG} ${out} ${URL} ${version})
+    include(${source}/packaging/channels/list.cmake)
+    channels_list(${source} channels)
+    foreach(channel IN LISTS channels)
+      channel_facts(${source} ${channel})
+      # The tools as finish_tools found them.
+      set(tools)
+      foreach(tool IN LISTS channel_tools)
+        string(REGEX REPLACE ":.*" "" tool "${tool}")
+        list(APPEND tools -D ${tool}=${${tool}})
+      endforeach()
+      string(REGEX REPLACE "^the " "" what "${channel_title}")
+      finish_run("the ${what} check" ${CMAKE_COMMAND} -D CHANNEL=${channel} -D DIR=${out} -D URL=${URL}
+        -D VERSION=${version} ${tools} -P ${source}/packaging/channels/run_check.cmake)
+    endforeach()
   endif()
   list(LENGTH files count)
   set(took)

@@ -13,7 +13,7 @@
 # their SHA256SUMS in build/release/. With TAG, the tag must be v and the
 # project's version, and name the commit checked out. With URL, the address
 # of the directory that the files will be downloaded from, the manifests of
-# winget, Scoop, Homebrew and the AUR join them (channels.cmake), each
+# the channels that CMakePresets.json declares join them (channels.cmake), each
 # checked against the files by a check of its own. With SIGN and
 # AUTHENTICODE, the signatures of sign.cmake.
 # The homes build and test JOBS at once (by default as many as the cores

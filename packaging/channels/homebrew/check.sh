@@ -7,9 +7,10 @@
 # homepage, a licence, the stanzas in components_order.rb's order, a test
 # that runs the program as bin/"NAME" (text.rb: no "#{bin}/NAME").
 # Homebrew itself builds, tests and audits it on macOS.
-# usage: check_homebrew.sh RUBY DIR BASE VERSION
+# usage: RUBY=PATH check.sh DIR BASE VERSION
 set -u
-ruby=$1 dir=$2 base=${3%/}/ version=$4
+# shellcheck disable=SC2153 # RUBY, from the environment
+ruby=${RUBY:?RUBY names no ruby} dir=$1 base=${2%/}/ version=$3
 formula=$dir/duplicates_simple.rb
 archive=duplicates_simple-$version.tar.gz
 fail=0

@@ -14,9 +14,10 @@
 # /usr/share/doc/$pkgname, without Debian's own files; its depends are the
 # Arch packages of the libraries that its program needs, as readelf reads
 # them (namcap's rule). The PKGBUILD's source must be BASE and the archive.
-# usage: check_aur.sh MAKEPKG DIR BASE VERSION
+# usage: MAKEPKG=PATH check.sh DIR BASE VERSION
 set -u
-makepkg=$1 dir=$2 base=${3%/}/ version=$4
+# shellcheck disable=SC2153 # MAKEPKG, from the environment
+makepkg=${MAKEPKG:?MAKEPKG names no makepkg} dir=$1 base=${2%/}/ version=$3
 archive=duplicates_simple-$version.tar.gz
 pkgbuild=$dir/PKGBUILD
 fail=0

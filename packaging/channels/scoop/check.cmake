@@ -5,10 +5,10 @@
 # repository's latest release and the autoupdate addresses give these again
 # for this version, with the hashes from SHA256SUMS, which names each .zip;
 # elsewhere nothing would move with a new version, and neither is there.
-#   cmake -D DIR=... -D URL=BASE -D VERSION=... [-D RUBY=...] -P check_scoop.cmake
+#   cmake -D CHANNEL=scoop -D DIR=... -D URL=BASE -D VERSION=... -P packaging/channels/run_check.cmake
 
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/manifest_check.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../manifest_check.cmake)
 
 set(file ${DIR}/duplicates_simple.json)
 if(NOT EXISTS ${file})

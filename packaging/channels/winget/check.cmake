@@ -8,11 +8,11 @@
 # that file's, each ProductCode and UpgradeCode those of its .msi, whose
 # ProductVersion is PackageVersion, each nested file in its .zip; the three
 # files name one identifier and one version.
-#   cmake -D DIR=... -D URL=BASE -D MSIINFO=... [-D RUBY=...] -P check_winget.cmake
+#   cmake -D CHANNEL=winget -D DIR=... -D URL=BASE -D VERSION=... -P packaging/channels/run_check.cmake
 
 cmake_minimum_required(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/manifest_check.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../packaging/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../manifest_check.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../facts.cmake)
 file(GLOB installer_files RELATIVE ${DIR} ${DIR}/*.installer.yaml)
 list(LENGTH installer_files count)
 if(NOT count EQUAL 1)

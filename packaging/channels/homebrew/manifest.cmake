@@ -1,0 +1,29 @@
+# Homebrew and Arch build from the source archive with CMake, and test.
+release_file(${archive})
+if(have_${archive})
+  file(WRITE ${DIR}/${name}.rb "# Homebrew formula of ${name} ${version}, written by its release command.
+class DuplicatesSimple < Formula
+  desc \"${summary}\"
+  homepage \"${homepage}\"
+  url \"${url_${archive}}\"
+  sha256 \"${sha256_${archive}}\"
+  license \"${licence}\"
+
+  depends_on \"cmake\" => :build
+
+  def install
+    system \"cmake\", \"-S\", \".\", \"-B\", \"build\", \"-DBUILD_TESTING=OFF\", *std_cmake_args
+    system \"cmake\", \"--build\", \"build\"
+    system \"cmake\", \"--install\", \"build\"
+  end
+
+  test do
+    assert_equal \"3 duplicates found.\", shell_output(bin/\"${name}\")
+    assert_path_exists man1/\"${name}.1.gz\"
+  end
+end
+")
+else()
+  list(APPEND left_out "Homebrew (needs the source archive ${archive})")
+endif()
+

@@ -1,0 +1,5 @@
+# The channel's name for users, as its README item begins; its name in
+# messages; the pattern of the names of the manifests it writes.
+set(channel_display winget)
+set(channel_title "winget")
+set(channel_names "\\.yaml$")
