@@ -5,11 +5,11 @@
 set(CPACK_PACKAGE_VENDOR ${vendor})
 set(CPACK_PACKAGE_CONTACT "${contact}"
   CACHE STRING "Maintainer named in the packages, as Name <address>")
-set(CPACK_PACKAGE_DESCRIPTION [[
-duplicates_simple counts how many entries of its built-in list of nine
+set(CPACK_PACKAGE_DESCRIPTION "\
+${PROJECT_NAME} counts how many entries of its built-in list of nine
 integers are repeated later in that list, 3 of them, and says so in one
 sentence on standard output, with no line ending. It reads no input of any
-kind and always exits with status 0.]])
+kind and always exits with status 0.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/permissions.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/restore_manifests.cmake
@@ -45,6 +45,7 @@ endif()
 set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 
 include(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.cmake)
 
 # The generators, kept apart from CPACK_GENERATOR, which include(CPack) sets
 # to the source archive's.
@@ -141,7 +142,7 @@ set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DOCDIR}/LICENSE")
 include(${CMAKE_CURRENT_LIST_DIR}/rpm/changelog.cmake)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpm_arch})
-set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_LICENSE ${licence})
 set(CPACK_RPM_PACKAGE_GROUP Applications/Text)
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 # The self-contained program needs nothing, yet rpm's generator would have
