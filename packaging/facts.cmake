@@ -29,6 +29,37 @@ set(sha256sums_line "^([0-9a-f]+)  ([A-Za-z0-9][A-Za-z0-9._+-]*)$")
 # The names of the manifests that channels.cmake writes into a release.
 set(manifest_names "\\.(yaml|json|rb)$|^PKGBUILD$|^SRCINFO$")
 
+# The .rpm's release, the number of its build of a version.
+set(rpm_release 1)
+
+# The names of a release's files, as cpack makes them and everything else
+# finds them: release_file_name(VAR KIND [PLATFORM]) sets VAR, with the
+# project_name, package and version of project_facts(), for KIND
+#   source    NAME-VERSION, the stem of the source archive (.tar.gz);
+#   platform  NAME-VERSION-PLATFORM, the stem of a platform's .tar.gz, .zip
+#             and .msi, PLATFORM being the system and processor
+#             (linux-x86_64, windows-x86);
+#   deb       PACKAGE_VERSION_PLATFORM.deb, of a Debian architecture;
+#   rpm       PACKAGE-VERSION-RELEASE.PLATFORM.rpm, of an rpm architecture.
+function(release_file_name var kind)
+  set(platform "${ARGV2}")
+  if(kind STREQUAL "source")
+    set(file ${project_name}-${version})
+  elseif(kind STREQUAL "platform")
+    set(file ${project_name}-${version}-${platform})
+  elseif(kind STREQUAL "deb")
+    set(file ${package}_${version}_${platform}.deb)
+  elseif(kind STREQUAL "rpm")
+    set(file ${package}-${version}-${rpm_release}.${platform}.rpm)
+  else()
+    message(FATAL_ERROR "release_file_name: no kind of file \"${kind}\"")
+  endif()
+  if(NOT kind STREQUAL "source" AND platform STREQUAL "")
+    message(FATAL_ERROR "release_file_name: a file of kind ${kind} is of a platform, which it does not name")
+  endif()
+  set(${var} ${file} PARENT_SCOPE)
+endfunction()
+
 function(check_release_url name value)
   set(why)
   if(NOT value MATCHES "^(https|file)://")
