@@ -19,8 +19,13 @@ project_name() {
 project_package() { local name; name=$(project_name); echo "${name//_/-}"; }
 
 # The name of a release's file, as packaging/facts.cmake names it:
-# release_file KIND [PLATFORM], KIND source or platform (a stem), deb or rpm.
-release_file() { cmake -D "KIND=$1" -D "PLATFORM=${2:-}" -P "$ci_top/packaging/file_name.cmake"; }
+# release_file KIND [PLATFORM [VERSION]], KIND source or platform (a stem),
+# deb or rpm; of the project's version unless VERSION is given.
+release_file() {
+  local version=()
+  [ -z "${3:-}" ] || version=(-D "VERSION=$3")
+  cmake -D "KIND=$1" -D "PLATFORM=${2:-}" "${version[@]}" -P "$ci_top/packaging/file_name.cmake"
+}
 
 # The commands of the README's first sh block after the line that starts
 # with FIRST.
