@@ -7,6 +7,26 @@ passed() { sed -n 's/^100% tests passed, 0 tests failed out of \([0-9]*\)$/\1/p'
 # The project's version, as project() in CMakeLists.txt names it.
 project_version() { sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt | head -n 1; }
 
+# The project's name, as project() in the checkout of these steps names it,
+# and the packages' name: the project's with "-" for "_".
+ci_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+project_name() {
+  local name
+  name=$(sed -n 's/^project(\([A-Za-z0-9_]*\)$/\1/p' "$ci_top/CMakeLists.txt" | head -n 1)
+  [ -n "$name" ] || { echo "$ci_top/CMakeLists.txt: no line \"project(NAME\" names the project" >&2; return 1; }
+  echo "$name"
+}
+project_package() { local name; name=$(project_name); echo "${name//_/-}"; }
+
+# The name of a release's file, as packaging/facts.cmake names it:
+# release_file KIND [PLATFORM [VERSION]], KIND source or platform (a stem),
+# deb or rpm; of the project's version unless VERSION is given.
+release_file() {
+  local version=()
+  [ -z "${3:-}" ] || version=(-D "VERSION=$3")
+  cmake -D "KIND=$1" -D "PLATFORM=${2:-}" "${version[@]}" -P "$ci_top/packaging/file_name.cmake"
+}
+
 # The commands of the README's first sh block after the line that starts
 # with FIRST.
 readme_commands() {
@@ -29,10 +49,10 @@ need_work() {
 # DIR/signer.pfx, whose password goes to DIR/password. The key's time is the
 # epoch's start, so that it may sign at any SOURCE_DATE_EPOCH.
 make_keys() {
-  local dir=$1 name=${2:-duplicates_simple test}
+  local dir=$1 name=${2:-$(project_name) test}
   mkdir -p "$dir/gnupg" && chmod 700 "$dir" "$dir/gnupg"
   GNUPGHOME=$dir/gnupg gpg --batch --quiet --faked-system-time 1! --passphrase '' \
-    --quick-gen-key "$name <test@duplicates-simple.invalid>" rsa3072 sign never 2>/dev/null
+    --quick-gen-key "$name <test@$(project_package).invalid>" rsa3072 sign never 2>/dev/null
   GNUPGHOME=$dir/gnupg gpg --batch --with-colons --list-secret-keys |
     sed -n 's/^fpr:*\([0-9A-F]*\):$/\1/p' | head -n 1 >"$dir/fingerprint"
   openssl rand -hex 16 >"$dir/password"
@@ -51,7 +71,8 @@ make_keys() {
 # tagged release refuses the placeholder, and the publish step a checkout
 # of another commit than the release's. Prints the page.
 set_page() {
-  local dir=$1 when page=https://github.com/duplicates-simple/duplicates_simple
+  local dir=$1 when page
+  page=https://github.com/$(project_package)/$(project_name)
   sed -i "s|HOMEPAGE_URL \"[^\"]*\"|HOMEPAGE_URL \"$page\"|" "$dir/CMakeLists.txt"
   when=$(git -C "$dir" log -1 --format=%cI)
   GIT_AUTHOR_DATE=$when GIT_COMMITTER_DATE=$when git -C "$dir" -c user.name=ci -c user.email=ci@invalid \

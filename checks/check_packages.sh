@@ -80,7 +80,7 @@ for file in "$@"; do
     entries_sound "$(rpmq --qf '[%{FILEMODES:perms} 1 %{FILEUSERNAME} %{FILEGROUPNAME} %{FILENAMES}\n]')"
     contents=$(rpmq -l)
     holds "/usr/bin/$bin" "^/usr/bin/$bin\$"
-    holds "the manual page" '^/usr/share/man/man1/duplicates_simple\.1\.gz$'
+    holds "the manual page" "^/usr/share/man/man1/$bin\\.1\\.gz\$"
     for doc in README.md LICENSE; do
       holds "$doc" "^/usr/share/doc/[^/]+/$doc\$"
     done
@@ -89,13 +89,18 @@ for file in "$@"; do
       echo "$(basename "$pkg") owns system directories: $(tr '\n' ' ' <<<"$owned")"
       fail=1
     fi
-    for field in License:MIT Version:$version; do
+    # The licence that its own LICENSE's first line names ("MIT License").
+    rm -rf "$out/rpm-files"
+    mkdir "$out/rpm-files"
+    (cd "$out/rpm-files" && rpm2cpio "../$file" >payload.cpio && "$cmake" -E tar xf payload.cpio) || { fail=1; continue; }
+    licence=$(head -n 1 "$out"/rpm-files/usr/share/doc/*/LICENSE)
+    for field in "License:${licence% License}" Version:$version; do
       if [ "$(rpmq --qf "%{${field%%:*}}")" != "${field#*:}" ]; then
         echo "$(basename "$pkg"): its ${field%%:*} is not ${field#*:}"
         fail=1
       fi
     done
-    if ! rpmq --qf '%{DESCRIPTION}' | grep -q '^duplicates_simple counts'; then
+    if ! rpmq --qf '%{DESCRIPTION}' | grep -q "^$bin counts"; then
       echo "$(basename "$pkg"): not the package's own description"
       fail=1
     fi
@@ -153,13 +158,13 @@ for file in "$@"; do
       echo "$(basename "$pkg"): its changelog's top entry is signed \"$trailer\", not by $maintainer"
       fail=1
     fi
-    title=$(unpacked ./usr/share/man/man1/duplicates_simple.1.gz | head -n 1)
-    if [[ $title != *" \"duplicates_simple $version\" "* ]]; then
+    title=$(unpacked "./usr/share/man/man1/$bin.1.gz" | head -n 1)
+    if [[ $title != *" \"$bin $version\" "* ]]; then
       echo "$(basename "$pkg"): its manual page names no version $version: $title"
       fail=1
     fi
     holds "usr/bin/$bin" "^\./usr/bin/$bin\$"
-    holds "the manual page" '^\./usr/share/man/man1/duplicates_simple\.1\.gz$'
+    holds "the manual page" "^\\./usr/share/man/man1/$bin\\.1\\.gz\$"
     for doc in README.md LICENSE copyright changelog.gz; do
       holds "$doc under the package's name" "^\./usr/share/doc/$(dpkg-deb -f "$pkg" Package)/$doc\$"
     done
@@ -171,7 +176,7 @@ for file in "$@"; do
       docs='^[^/]+/'
     else
       docs='^[^/]+/share/doc/[^/]+/'
-      holds "the manual page" '^[^/]+/share/man/man1/duplicates_simple\.1\.gz$'
+      holds "the manual page" "^[^/]+/share/man/man1/$bin\\.1\\.gz\$"
     fi
     holds "the README" "${docs}README\.md\$"
     holds "the licence" "${docs}LICENSE\$"

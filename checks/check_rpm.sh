@@ -25,6 +25,12 @@ if grep -qE ': [EW]: ' <<<"$report" || ! grep -qE '^ *1 packages and 0 specfiles
   bad "rpmlint reports an error or warning that $(basename "$config") does not name"
 fi
 
+# Its licence among those that CONFIG calls valid, whatever rpmlint's own
+# list holds.
+licence=$("$rpm" -qp --qf '%{LICENSE}' "$pkg" 2>/dev/null)
+grep -qE "^ValidLicenses = \[(.*, )?\"$licence\"(, .*)?\]\$" "$config" ||
+  bad "its licence, $licence, is not among the ValidLicenses of $(basename "$config")"
+
 # A self-contained program requires nothing but rpm's own features.
 if [ "$static" = yes ]; then
   needs=$("$rpm" -qp --requires "$pkg" 2>/dev/null | grep -v '^rpmlib(')
@@ -44,7 +50,7 @@ in_root() {
 }
 in_root --initdb
 in_root -i --nodeps --ignorearch "$pkg"
-program=$root/usr/bin/duplicates_simple
+program=$root$("$rpm" -qpl "$pkg" 2>/dev/null | grep -m 1 '^/usr/bin/')
 out=$("$@" "$program" </dev/null; echo "x$?")
 if [ "$out" != "3 duplicates found.x0" ]; then
   bad "installed, the program printed \"${out%x*}\" with status ${out##*x}"

@@ -41,6 +41,37 @@ if(CMAKE_SCRIPT_MODE_FILE)
   list(JOIN manifest_names "|" manifest_names)
 endif()
 
+# The .rpm's release, the number of its build of a version.
+set(rpm_release 1)
+
+# The names of a release's files, as cpack makes them and everything else
+# finds them: release_file_name(VAR KIND [PLATFORM]) sets VAR, with the
+# project_name, package and version of project_facts(), for KIND
+#   source    NAME-VERSION, the stem of the source archive (.tar.gz);
+#   platform  NAME-VERSION-PLATFORM, the stem of a platform's .tar.gz, .zip
+#             and .msi, PLATFORM being the system and processor
+#             (linux-x86_64, windows-x86);
+#   deb       PACKAGE_VERSION_PLATFORM.deb, of a Debian architecture;
+#   rpm       PACKAGE-VERSION-RELEASE.PLATFORM.rpm, of an rpm architecture.
+function(release_file_name var kind)
+  set(platform "${ARGV2}")
+  if(kind STREQUAL "source")
+    set(file ${project_name}-${version})
+  elseif(kind STREQUAL "platform")
+    set(file ${project_name}-${version}-${platform})
+  elseif(kind STREQUAL "deb")
+    set(file ${package}_${version}_${platform}.deb)
+  elseif(kind STREQUAL "rpm")
+    set(file ${package}-${version}-${rpm_release}.${platform}.rpm)
+  else()
+    message(FATAL_ERROR "release_file_name: no kind of file \"${kind}\"")
+  endif()
+  if(NOT kind STREQUAL "source" AND platform STREQUAL "")
+    message(FATAL_ERROR "release_file_name: a file of kind ${kind} is of a platform, which it does not name")
+  endif()
+  set(${var} ${file} PARENT_SCOPE)
+endfunction()
+
 function(check_release_url name value)
   set(why)
   if(NOT value MATCHES "^(https|file)://")
@@ -122,6 +153,13 @@ macro(project_facts source)
   set(homepage ${CMAKE_MATCH_1})
   file(STRINGS ${source}/packaging/debian/changelog contact REGEX "^ -- " LIMIT_COUNT 1)
   string(REGEX REPLACE "^ -- (.*[^ ])  .*$" "\\1" contact "${contact}")
+  file(STRINGS ${source}/LICENSE licence LIMIT_COUNT 1)
+  string(REGEX REPLACE " License$" "" licence "${licence}")
+  file(STRINGS ${source}/LICENSE facts_first LIMIT_COUNT 1)
+  if(NOT licence MATCHES "^[A-Za-z0-9.+-]+$" OR NOT facts_first STREQUAL "${licence} License")
+    message(FATAL_ERROR "${source}/LICENSE: its first line, \"${facts_first}\", is not the licence's SPDX name "
+      "followed by \" License\"")
+  endif()
   file(STRINGS ${source}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
   string(REGEX REPLACE "^Copyright \\([Cc]\\) [0-9, -]+ " "" vendor "${copyright}")
   file(STRINGS ${source}/LICENSE licence LIMIT_COUNT 1)

@@ -5,11 +5,11 @@
 set(CPACK_PACKAGE_VENDOR ${vendor})
 set(CPACK_PACKAGE_CONTACT "${contact}"
   CACHE STRING "Maintainer named in the packages, as Name <address>")
-set(CPACK_PACKAGE_DESCRIPTION [[
-duplicates_simple counts how many entries of its built-in list of nine
+set(CPACK_PACKAGE_DESCRIPTION "\
+${PROJECT_NAME} counts how many entries of its built-in list of nine
 integers are repeated later in that list, 3 of them, and says so in one
 sentence on standard output, with no line ending. It reads no input of any
-kind and always exits with status 0.]])
+kind and always exits with status 0.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/permissions.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/restore_manifests.cmake
@@ -42,9 +42,10 @@ set(CPACK_SYSTEM_NAME ${system})
 if(processor)
   string(APPEND CPACK_SYSTEM_NAME -${processor})
 endif()
-set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
+release_file_name(CPACK_PACKAGE_FILE_NAME platform ${CPACK_SYSTEM_NAME})
 
 include(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/debian/copyright.cmake)
 
 # The generators, kept apart from CPACK_GENERATOR, which include(CPack) sets
 # to the source archive's.
@@ -134,14 +135,14 @@ endif()
 # Named as the .deb is, and found by the program's name too; not
 # relocatable, its licence marked as one, its changelog the project's own.
 set(CPACK_RPM_PACKAGE_NAME ${package})
-set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_RELEASE ${rpm_release})
 set(CPACK_RPM_PACKAGE_PROVIDES "${PROJECT_NAME} = ${PROJECT_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}")
 set(CPACK_RPM_PACKAGE_URL ${homepage})
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DOCDIR}/LICENSE")
 include(${CMAKE_CURRENT_LIST_DIR}/rpm/changelog.cmake)
 set(CPACK_RPM_PACKAGE_ARCHITECTURE ${rpm_arch})
-set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_LICENSE ${licence})
 set(CPACK_RPM_PACKAGE_GROUP Applications/Text)
 set(CPACK_RPM_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 # The self-contained program needs nothing, yet rpm's generator would have
@@ -237,21 +238,20 @@ set(configured_epoch $ENV{SOURCE_DATE_EPOCH})
 # The source archive, package_source: duplicates_simple-VERSION.tar.gz, made
 # by source_archive.cmake.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
+release_file_name(CPACK_SOURCE_PACKAGE_FILE_NAME source)
 
-# The file names of the packages, written once: cpack makes them, the
-# packages check wants them, and the release gathers them from every home's
-# package_files.txt.
+# The file names of the packages, as facts.cmake names them: cpack makes
+# them, the packages check wants them, and the release gathers them from
+# every home's package_files.txt.
 set(package_files)
 foreach(generator IN LISTS package_generators)
   if(generator STREQUAL "DEB")
-    set(CPACK_DEBIAN_FILE_NAME
-      ${CPACK_DEBIAN_PACKAGE_NAME}_${PROJECT_VERSION}_${CPACK_DEBIAN_PACKAGE_ARCHITECTURE}.deb)
+    release_file_name(CPACK_DEBIAN_FILE_NAME deb ${CPACK_DEBIAN_PACKAGE_ARCHITECTURE})
     list(APPEND package_files ${CPACK_DEBIAN_FILE_NAME})
   elseif(generator STREQUAL "TGZ")
     list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.tar.gz)
   elseif(generator STREQUAL "RPM")
-    set(CPACK_RPM_FILE_NAME ${package}-${PROJECT_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}.${rpm_arch}.rpm)
+    release_file_name(CPACK_RPM_FILE_NAME rpm ${rpm_arch})
     list(APPEND package_files ${CPACK_RPM_FILE_NAME})
   elseif(generator STREQUAL "ZIP")
     list(APPEND package_files ${CPACK_PACKAGE_FILE_NAME}.zip)

@@ -245,7 +245,8 @@ endfunction()
 # Only the homes that BUILDINFO says made a wanted file are configured, and
 # the first, which made the source archive, where that is wanted.
 list(GET packed 0 first)
-set(archive duplicates_simple-${version}.tar.gz)
+release_file_name(archive source)
+string(APPEND archive .tar.gz)
 set(needed)
 foreach(home IN LISTS packed)
   set(files)

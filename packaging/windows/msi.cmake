@@ -64,7 +64,7 @@ execute_process(COMMAND ${CPACK_MSI_MSIBUILD} ${out}
   -q "INSERT INTO `Environment` (`Environment`, `Name`, `Value`, `Component_`) VALUES ('Path', '=-*PATH', '[~];[INSTALLDIR]', 'Program')"
   -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('RemoveEnvironmentStrings', 3300)"
   -q "INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('WriteEnvironmentStrings', 5200)"
-  -s duplicates_simple ${vendor} "${CPACK_MSI_PLATFORM};1033" {${package_code}}
+  -s ${CPACK_PACKAGE_NAME} ${vendor} "${CPACK_MSI_PLATFORM};1033" {${package_code}}
   RESULT_VARIABLE failed ERROR_VARIABLE log)
 if(failed OR log)
   message(FATAL_ERROR "msibuild could not finish ${out}:\n${log}")
