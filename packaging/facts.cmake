@@ -162,8 +162,6 @@ macro(project_facts source)
   endif()
   file(STRINGS ${source}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
   string(REGEX REPLACE "^Copyright \\([Cc]\\) [0-9, -]+ " "" vendor "${copyright}")
-  file(STRINGS ${source}/LICENSE licence LIMIT_COUNT 1)
-  string(REGEX REPLACE " License$" "" licence "${licence}")
 endmacro()
 
 # The winget manifests' ManifestVersion, in their schema headers too: the
