@@ -30,9 +30,11 @@ msiexec() {
 }
 # Reads a key of the registry, saying so and failing where Wine's reg does.
 query() {
-  local listing
-  if ! listing=$("$wine" reg query "$@" 2>"$work/query.stderr"); then
-    echo "reg query $* failed: $listing$(cat "$work/query.stderr")" >&2
+  local listing status
+  listing=$(WINEDEBUG=err+all,+seh,+process "$wine" reg query "$@" 2>"$work/query.stderr")
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "reg query $* failed ($status): $listing$(cat "$work/query.stderr")" >&2
     return 1
   fi
   tr -d '\r' <<<"$listing"
