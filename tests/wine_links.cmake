@@ -12,7 +12,9 @@ file(GLOB copies LIST_DIRECTORIES false
   ${PREFIX}/drive_c/windows/system32/* ${PREFIX}/drive_c/windows/syswow64/*)
 set(linked 0)
 foreach(copy IN LISTS copies)
+  # Linked already, by an earlier run of the tests.
   if(IS_SYMLINK ${copy})
+    math(EXPR linked "${linked} + 1")
     continue()
   endif()
   get_filename_component(name ${copy} NAME)
