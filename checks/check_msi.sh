@@ -12,7 +12,8 @@
 # Wine's cmd then finds no program by name: the test puts the prefix's PATH
 # back as it found it. msiexec returns when the installer is done, its
 # registry in the server; a reading that fails fails the check, never
-# passing for an empty one.
+# passing for an empty one, and one that fails shows the last of Wine's
+# errors and its processes' starts and ends.
 set -u
 wine=$1 cpack=$2 msiinfo=$3 build=$4 config=$5 msi=$6 version=$7 vendor=$8 program_files=$9 work=${10}
 
@@ -30,9 +31,11 @@ msiexec() {
 }
 # Reads a key of the registry, saying so and failing where Wine's reg does.
 query() {
-  local listing
-  if ! listing=$("$wine" reg query "$@" 2>"$work/query.stderr"); then
-    echo "reg query $* failed: $listing$(cat "$work/query.stderr")" >&2
+  local listing status
+  listing=$(WINEDEBUG=err+all,+seh,+process "$wine" reg query "$@" 2>"$work/query.stderr")
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "reg query $* failed ($status): $listing$(tail -n 40 "$work/query.stderr")" >&2
     return 1
   fi
   tr -d '\r' <<<"$listing"
