@@ -105,7 +105,7 @@ if ! (cd "$work" && "${as_user[@]}" VERBOSE=1 "$makepkg" --config "$conf" --node
   tail -n 40 "$log"
   bad "makepkg failed"
 else
-  # The program's one source file, whose name no rename changes.
+  # The compile of the program's one source file, named apart from the project.
   compile=$(grep -E -- ' -c [^ ]*duplicates_simple\.cpp$' "$log" | head -n 1)
   for flag in -D_FORTIFY_SOURCE=3 -D_GLIBCXX_ASSERTIONS -flto=auto; do
     grep -qF -- "$flag" <<<"$compile" || bad "the program is compiled without Arch's $flag: $compile"
