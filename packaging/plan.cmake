@@ -3,13 +3,19 @@
 #   cmake -P packaging/plan.cmake
 # hosted: for each job of release.yml that builds hosted homes, its matrix,
 # one entry a home: home, runner, cpu (the home's processor), file and
-# tests (its REQUIRED_TESTS). tests: each kind's REQUIRED_TESTS.
+# tests (its REQUIRED_TESTS). tests: each kind's REQUIRED_TESTS. name and
+# package: the program's name and the packages', which the jobs' steps
+# look for in what they build.
 cmake_minimum_required(VERSION 3.25)
 if(NOT DEFINED ENV{GITHUB_OUTPUT} OR "$ENV{GITHUB_OUTPUT}" STREQUAL "")
   message(FATAL_ERROR "GITHUB_OUTPUT is not set: the plan is written to the file it names")
 endif()
 get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+include("${CMAKE_CURRENT_LIST_DIR}/facts.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/homes.cmake")
+project_facts(${source})
+set(plan_name ${project_name})
+set(plan_package ${package})
 hosted_homes(${source})
 
 set(jobs "{}")
@@ -37,5 +43,5 @@ endforeach()
 foreach(output jobs tests)
   string(REGEX REPLACE "[\n ]+" " " ${output} "${${output}}")
 endforeach()
-file(APPEND "$ENV{GITHUB_OUTPUT}" "hosted=${jobs}\ntests=${tests}\n")
+file(APPEND "$ENV{GITHUB_OUTPUT}" "hosted=${jobs}\ntests=${tests}\nname=${plan_name}\npackage=${plan_package}\n")
 message(STATUS "The hosted homes: ${hosted}")

@@ -8,13 +8,16 @@
 #           its indices also by hash, signed by InRelease and Release.gpg
 #   rpm/    a dnf and zypper repository (createrepo_c), repodata/repomd.xml
 #           signed by repomd.xml.asc
-#   the public keys, duplicates-simple.sources (deb822, Signed-By) for apt
-#   and duplicates-simple.repo (gpgcheck and repo_gpgcheck) for dnf and
-#   zypper, both naming the address base.
+#   the public keys, PACKAGE.sources (deb822, Signed-By) for apt and
+#   PACKAGE.repo (gpgcheck and repo_gpgcheck) for dnf and zypper, both
+#   naming the address base; the repositories are named for the project.
 # Every signature is made by each key of SIGN.
 
 cmake_minimum_required(VERSION 3.25)
 include(${PLAN})
+include(${CMAKE_CURRENT_LIST_DIR}/facts.cmake)
+get_filename_component(source ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+project_facts(${source})
 include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
 set(out ${INTO})
 set(ENV{SOURCE_DATE_EPOCH} ${epoch})
@@ -63,10 +66,10 @@ string(REPLACE ";" " " names "${architectures}")
 # their hashes, never mixes those of two versions of the repository.
 string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 execute_process(COMMAND ${apt_ftparchive}
-    -o APT::FTPArchive::Release::Origin=duplicates_simple -o APT::FTPArchive::Release::Label=duplicates_simple
+    -o APT::FTPArchive::Release::Origin=${project_name} -o APT::FTPArchive::Release::Label=${project_name}
     -o APT::FTPArchive::Release::Suite=stable -o APT::FTPArchive::Release::Codename=stable
     -o "APT::FTPArchive::Release::Architectures=${names}" -o APT::FTPArchive::Release::Components=main
-    -o "APT::FTPArchive::Release::Description=duplicates_simple's releases"
+    -o "APT::FTPArchive::Release::Description=${project_name}'s releases"
     -o "APT::FTPArchive::Release::Date=${date}" -o APT::FTPArchive::DoByHash=true
     release .
   WORKING_DIRECTORY ${suite} OUTPUT_VARIABLE release RESULT_VARIABLE failed ERROR_VARIABLE log)
@@ -94,14 +97,14 @@ signing_gpg(${users} --armor --output ${out}/rpm/repodata/repomd.xml.asc
 # zypper reads no metadata_expire; autorefresh=1 refreshes it within its
 # repo.refresh.delay, minutes.
 signing_key(${out})
-file(WRITE ${out}/duplicates-simple.sources "Types: deb
+file(WRITE ${out}/${package}.sources "Types: deb
 URIs: ${base}/deb
 Suites: stable
 Components: main
 Signed-By: /etc/apt/keyrings/${signing_key_file}
 ")
-file(WRITE ${out}/duplicates-simple.repo "[duplicates-simple]
-name=duplicates_simple
+file(WRITE ${out}/${package}.repo "[${package}]
+name=${project_name}
 baseurl=${base}/rpm
 type=rpm-md
 enabled=1

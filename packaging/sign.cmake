@@ -22,7 +22,15 @@
 # signing_what names the caller in the messages of a signature that fails;
 # "The release" unless the caller sets it.
 
-set(signing_key_file duplicates-simple.asc)
+# The public key's file, named for the packages (project_facts()).
+function(signing_names)
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/facts.cmake)
+  get_filename_component(source ${CMAKE_CURRENT_FUNCTION_LIST_DIR} DIRECTORY)
+  project_facts(${source})
+  set(signing_package ${package} PARENT_SCOPE)
+endfunction()
+signing_names()
+set(signing_key_file ${signing_package}.asc)
 # The digest of every OpenPGP signature: apt refuses SHA-1, and a key's own
 # preferences would otherwise choose.
 set(signing_digest SHA512)
@@ -126,7 +134,7 @@ function(signing_test fpr)
     set(dir /tmp)
   endif()
   string(RANDOM LENGTH 12 name)
-  set(dir ${dir}/duplicates-simple-signing-${name})
+  set(dir ${dir}/${signing_package}-signing-${name})
   file(MAKE_DIRECTORY ${dir})
   file(WRITE ${dir}/input "A test signature, thrown away.\n")
   execute_process(COMMAND ${GPG} --batch --yes --no-tty --pinentry-mode error "--faked-system-time=${signing_time}!"

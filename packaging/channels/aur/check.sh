@@ -14,11 +14,12 @@
 # /usr/share/doc/$pkgname, without Debian's own files; its depends are the
 # Arch packages of the libraries that its program needs, as readelf reads
 # them (namcap's rule). The PKGBUILD's source must be BASE and the archive.
-# usage: MAKEPKG=PATH check.sh DIR BASE VERSION
+# usage: MAKEPKG=PATH PROJECT_NAME=NAME PROJECT_PACKAGE=NAME check.sh DIR BASE VERSION
 set -u
-# shellcheck disable=SC2153 # MAKEPKG, from the environment
-makepkg=${MAKEPKG:?MAKEPKG names no makepkg} dir=$1 base=${2%/}/ version=$3
-archive=duplicates_simple-$version.tar.gz
+# shellcheck disable=SC2153 # MAKEPKG and the project's facts, from the environment
+makepkg=${MAKEPKG:?MAKEPKG names no makepkg} name=${PROJECT_NAME:?PROJECT_NAME names no program} \
+  package=${PROJECT_PACKAGE:?PROJECT_PACKAGE names no package} dir=$1 base=${2%/}/ version=$3
+archive=$name-$version.tar.gz
 pkgbuild=$dir/PKGBUILD
 fail=0
 bad() {
@@ -104,6 +105,7 @@ if ! (cd "$work" && "${as_user[@]}" VERBOSE=1 "$makepkg" --config "$conf" --node
   tail -n 40 "$log"
   bad "makepkg failed"
 else
+  # The compile of the program's one source file, named apart from the project.
   compile=$(grep -E -- ' -c [^ ]*duplicates_simple\.cpp$' "$log" | head -n 1)
   for flag in -D_FORTIFY_SOURCE=3 -D_GLIBCXX_ASSERTIONS -flto=auto; do
     grep -qF -- "$flag" <<<"$compile" || bad "the program is compiled without Arch's $flag: $compile"
@@ -111,23 +113,23 @@ else
   grep -qE -- '-D_FORTIFY_SOURCE=[0-2]\b' <<<"$compile" && bad "the program's build lowers Arch's _FORTIFY_SOURCE=3: $compile"
   warnings=$(grep -E ': warning: ' "$log")
   [ -z "$warnings" ] || bad "the build warns: $warnings"
-  debug=$(ls "$work"/duplicates-simple-debug-"$version"-1-*.pkg.tar.* 2>/dev/null)
-  if [ -z "$debug" ] || ! bsdtar -tf "$debug" | grep -qxF usr/lib/debug/usr/bin/duplicates_simple.debug; then
+  debug=$(ls "$work/$package-debug-$version"-1-*.pkg.tar.* 2>/dev/null)
+  if [ -z "$debug" ] || ! bsdtar -tf "$debug" | grep -qxF "usr/lib/debug/usr/bin/$name.debug"; then
     bad "makepkg made no -debug package with the program's debug information, as Arch's debug option does"
   fi
-  package=$(ls "$work"/duplicates-simple-"$version"-1-*.pkg.tar.*)
-  listed=$(bsdtar -tf "$package")
-  for file in usr/bin/duplicates_simple usr/share/man/man1/duplicates_simple.1.gz \
-    usr/share/licenses/duplicates-simple/LICENSE usr/share/doc/duplicates-simple/README.md; do
-    grep -qxF "$file" <<<"$listed" || bad "$(basename "$package") holds no $file"
+  built=$(ls "$work/$package-$version"-1-*.pkg.tar.*)
+  listed=$(bsdtar -tf "$built")
+  for file in "usr/bin/$name" "usr/share/man/man1/$name.1.gz" \
+    "usr/share/licenses/$package/LICENSE" "usr/share/doc/$package/README.md"; do
+    grep -qxF "$file" <<<"$listed" || bad "$(basename "$built") holds no $file"
   done
-  others=$(grep -E '^usr/share/doc/.' <<<"$listed" | grep -vxE 'usr/share/doc/duplicates-simple/(README\.md|LICENSE)?')
-  [ -z "$others" ] || bad "$(basename "$package") holds other docs than the README and licence under /usr/share/doc/\$pkgname: $others"
+  others=$(grep -E '^usr/share/doc/.' <<<"$listed" | grep -vxE "usr/share/doc/$package/(README\\.md|LICENSE)?")
+  [ -z "$others" ] || bad "$(basename "$built") holds other docs than the README and licence under /usr/share/doc/\$pkgname: $others"
   # Each library that the program needs, by the Arch package that holds it.
-  bsdtar -xOf "$package" usr/bin/duplicates_simple >"$work/program"
+  bsdtar -xOf "$built" "usr/bin/$name" >"$work/program"
   needs=$(readelf -dW "$work/program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' |
     sed -E 's/^lib(c|m)\.so\.6$/glibc/; s/^lib(stdc\+\+\.so\.6|gcc_s\.so\.1)$/gcc-libs/' | sort -u | tr '\n' ' ')
-  depends=$(bsdtar -xOf "$package" .PKGINFO | sed -n 's/^depend = //p' | sort -u | tr '\n' ' ')
+  depends=$(bsdtar -xOf "$built" .PKGINFO | sed -n 's/^depend = //p' | sort -u | tr '\n' ' ')
   if [ -z "$needs" ] || [ "$needs" != "$depends" ]; then
     bad "its depends are \"$depends\", but its program needs the libraries of \"$needs\""
   fi

@@ -7,15 +7,24 @@
 # homepage, a licence, the stanzas in components_order.rb's order, a test
 # that runs the program as bin/"NAME" (text.rb: no "#{bin}/NAME").
 # Homebrew itself builds, tests and audits it on macOS.
-# usage: RUBY=PATH check.sh DIR BASE VERSION
+# usage: RUBY=PATH PROJECT_NAME=NAME PROJECT_LICENCE=SPDX check.sh DIR BASE VERSION
 set -u
-# shellcheck disable=SC2153 # RUBY, from the environment
-ruby=${RUBY:?RUBY names no ruby} dir=$1 base=${2%/}/ version=$3
-formula=$dir/duplicates_simple.rb
-archive=duplicates_simple-$version.tar.gz
+# shellcheck disable=SC2153 # RUBY and the project's facts, from the environment
+ruby=${RUBY:?RUBY names no ruby} name=${PROJECT_NAME:?PROJECT_NAME names no program} \
+  licence=${PROJECT_LICENCE:?PROJECT_LICENCE names no licence} dir=$1 base=${2%/}/ version=$3
+formula=$dir/$name.rb
+archive=$name-$version.tar.gz
+# The class that Homebrew wants of the file's name: each word with a
+# capital, joined; and the name as the words of a desc may begin with it.
+class='' words=''
+IFS='_.-' read -ra parts <<<"${name,,}"
+for part in "${parts[@]}"; do
+  class+=${part^}
+  words+=${words:+[ _-]?}$part
+done
 fail=0
 bad() {
-  echo "duplicates_simple.rb: $*"
+  echo "$name.rb: $*"
   fail=1
 }
 "$ruby" -c "$formula" >/dev/null || bad "not Ruby"
@@ -26,9 +35,9 @@ sha256=$(sed -n 's/^  sha256 "\(.*\)"$/\1/p' "$formula")
 sum=$(sha256sum "$dir/$archive" | cut -d ' ' -f 1)
 [ "$sha256" = "$sum" ] || bad "its sha256 is $sha256, but $archive's is $sum"
 grep -qF 'assert_equal "3 duplicates found.", shell_output(' "$formula" || bad "its test does not want the sentence"
-grep -qE '^  license "MIT"$' "$formula" || bad "no MIT licence"
+grep -qxF "  license \"$licence\"" "$formula" || bad "no $licence licence"
 
-grep -qx 'class DuplicatesSimple < Formula' "$formula" || bad "its class is not DuplicatesSimple, as the file is named"
+grep -qxF "class $class < Formula" "$formula" || bad "its class is not $class, as the file is named"
 desc=$(sed -n 's/^  desc "\(.*\)"$/\1/p' "$formula")
 case $desc in
   "") bad "no desc" ;;
@@ -38,7 +47,7 @@ case $desc in
   *.) [[ $desc == *etc. ]] || bad "its desc \"$desc\" ends with a full stop" ;;
 esac
 [ "${#desc}" -le 80 ] || bad "its desc is ${#desc} characters long, more than 80"
-grep -qiE '^duplicates[ _-]?simple\b' <<<"$desc" && bad "its desc starts with the formula's name"
+grep -qiE "^$words\\b" <<<"$desc" && bad "its desc starts with the formula's name"
 grep -qiE 'command ?line' <<<"$desc" && bad "its desc says \"command line\", not \"command-line\""
 grep -qE '^  homepage "https?://[^"]+"$' "$formula" || bad "no http(s) homepage"
 # The stanzas that it has, in the order that Homebrew wants.
@@ -46,8 +55,8 @@ order="desc homepage url sha256 license depends_on install test"
 found=$(sed -n -E 's/^  (desc|homepage|url|sha256|license|depends_on) .*/\1/p; s/^  def (install)$/\1/p; s/^  (test) do$/\1/p' "$formula" |
   uniq | tr '\n' ' ' | sed 's/ $//')
 [ "$found" = "$order" ] || bad "its stanzas are \"$found\", not in the order \"$order\""
-grep -qF 'shell_output(bin/"duplicates_simple")' "$formula" || bad "its test does not run bin/\"duplicates_simple\""
+grep -qF "shell_output(bin/\"$name\")" "$formula" || bad "its test does not run bin/\"$name\""
 # shellcheck disable=SC2016 # the interpolation that the cop refuses, literally
 grep -qF '"#{bin}/' "$formula" && bad "it names a program as \"#{bin}/NAME\", where Homebrew's strict audit wants bin/\"NAME\""
-[ "$fail" -eq 0 ] && echo "duplicates_simple.rb: Ruby, $archive at its address with its sha256"
+[ "$fail" -eq 0 ] && echo "$name.rb: Ruby, $archive at its address with its sha256"
 exit "$fail"

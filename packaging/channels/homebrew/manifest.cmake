@@ -1,8 +1,19 @@
 # Homebrew and Arch build from the source archive with CMake, and test.
 release_file(${archive})
+# The formula's class, named for its file as Homebrew names it: each word
+# of the name with a capital, joined.
+string(TOLOWER "${name}" homebrew_class)
+string(REGEX MATCHALL "[^_.-]+" homebrew_words "${homebrew_class}")
+set(homebrew_class)
+foreach(word IN LISTS homebrew_words)
+  string(SUBSTRING ${word} 0 1 first)
+  string(SUBSTRING ${word} 1 -1 rest)
+  string(TOUPPER ${first} first)
+  string(APPEND homebrew_class ${first}${rest})
+endforeach()
 if(have_${archive})
   file(WRITE ${DIR}/${name}.rb "# Homebrew formula of ${name} ${version}, written by its release command.
-class DuplicatesSimple < Formula
+class ${homebrew_class} < Formula
   desc \"${summary}\"
   homepage \"${homepage}\"
   url \"${url_${archive}}\"

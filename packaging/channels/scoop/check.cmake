@@ -10,7 +10,10 @@
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../manifest_check.cmake)
 
-set(file ${DIR}/duplicates_simple.json)
+if(NOT PROJECT_NAME)
+  message(FATAL_ERROR "The Scoop check is given no PROJECT_NAME, the program's name")
+endif()
+set(file ${DIR}/${PROJECT_NAME}.json)
 if(NOT EXISTS ${file})
   message(FATAL_ERROR "No ${file}")
 endif()
@@ -114,4 +117,4 @@ endforeach()
 
 failed("The Scoop manifest is")
 list(JOIN archs ", " archs)
-message(STATUS "Scoop: duplicates_simple ${VERSION} for ${archs}, each the file's")
+message(STATUS "Scoop: ${PROJECT_NAME} ${VERSION} for ${archs}, each the file's")
