@@ -4,8 +4,8 @@
 # new console, the entry among installed programs, an upgrade in place by a
 # copy with a raised version, a refused downgrade, and nothing left behind
 # after the uninstall.
-# usage: check_msi.sh WINE CPACK MSIINFO BUILD_DIR CONFIG MSI VERSION VENDOR PROGRAM_FILES WORK
-# PROGRAM_FILES is the folder of C:\ the package installs into. WINEPREFIX
+# usage: check_msi.sh WINE CPACK MSIINFO BUILD_DIR CONFIG MSI VERSION VENDOR PROGRAM_FILES WORK NAME
+# NAME is the program's, which the package installs and lists. PROGRAM_FILES is the folder of C:\ the package installs into. WINEPREFIX
 # names the prefix to install into, which the other tests share, its server
 # running: the check leaves it as it found it, passed or failed. Wine's
 # Windows Installer leaves the separator of a PATH entry it removes, and
@@ -15,11 +15,11 @@
 # passing for an empty one, and one that fails shows the last of Wine's
 # errors and its processes' starts and ends.
 set -u
-wine=$1 cpack=$2 msiinfo=$3 build=$4 config=$5 msi=$6 version=$7 vendor=$8 program_files=$9 work=${10}
+wine=$1 cpack=$2 msiinfo=$3 build=$4 config=$5 msi=$6 version=$7 vendor=$8 program_files=$9 work=${10} name=${11}
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 environment_key='HKLM\System\CurrentControlSet\Control\Session Manager\Environment'
-folder="$WINEPREFIX/drive_c/$program_files/duplicates_simple"
+folder="$WINEPREFIX/drive_c/$program_files/$name"
 fail=0
 bad() {
   echo "$*"
@@ -40,13 +40,13 @@ query() {
   fi
   tr -d '\r' <<<"$listing"
 }
-# The entries named duplicates_simple among installed programs, as
+# The entries named NAME among installed programs, as
 # "version publisher" lines, or with --keys their keys' names.
 entries() {
   local listing
   listing=$(query "$uninstall_key" /s) || return 1
-  awk -v keys="${1:-}" '
-    function show() { if (name == "duplicates_simple") print keys ? key : version " " publisher }
+  awk -v keys="${1:-}" -v program="$name" '
+    function show() { if (name == program) print keys ? key : version " " publisher }
     /^HKEY_/ { show(); key = $0; sub(/.*\\/, "", key); name = version = publisher = "" }
     $1 == "DisplayName" { name = $3 } $1 == "DisplayVersion" { version = $3 }
     $1 == "Publisher" { $1 = $2 = ""; sub(/^ +/, ""); publisher = $0 }
@@ -73,7 +73,7 @@ if ! "$cpack" --config "$build/CPackConfig.cmake" -C "$config" -G ZIP -B "$work/
   exit 1
 fi
 
-# Removes every duplicates_simple among installed programs.
+# Removes every NAME among installed programs.
 remove_all() {
   local keys key
   keys=$(entries --keys) || return 1
@@ -86,7 +86,7 @@ remove_all() {
 # ends the check.
 remove_all "left by an earlier run" || exit 1
 listed=$(entries) || exit 1
-[ -z "$listed" ] || bad "duplicates_simple is installed before the test: $listed"
+[ -z "$listed" ] || bad "$name is installed before the test: $listed"
 before=$(system_path) || exit 1
 # shellcheck disable=SC2317 # run by the trap
 restore() {
@@ -95,13 +95,13 @@ restore() {
 }
 trap restore EXIT
 msiexec /i "$first" install || bad "msiexec /i $(basename "$first") failed"
-out=$("$wine" cmd /c duplicates_simple 2>"$work/stderr")
-[ "$out" = "3 duplicates found." ] || bad "duplicates_simple by name in a new console printed \"$out\" $(cat "$work/stderr")"
+out=$("$wine" cmd /c "$name" 2>"$work/stderr")
+[ "$out" = "3 duplicates found." ] || bad "$name by name in a new console printed \"$out\" $(cat "$work/stderr")"
 on_path() {
   local path
   path=$(system_path) || exit 1
   case ";$path;" in
-    *";C:\\$program_files\\duplicates_simple\\;"*) ;;
+    *";C:\\$program_files\\$name\\;"*) ;;
     *) bad "the folder is not on the system PATH $1: $path" ;;
   esac
 }
@@ -121,7 +121,7 @@ if msiexec /i "$first" downgrade; then
 fi
 grep -q 'LaunchConditions\. Return value 0' "$first.downgrade.log" ||
   bad "the downgrade was not refused by the launch conditions"
-refusal="NOT WIX_DOWNGRADE_DETECTED	A newer version of duplicates_simple is already installed."
+refusal="NOT WIX_DOWNGRADE_DETECTED	A newer version of $name is already installed."
 "$msiinfo" export "$first" LaunchCondition | tr -d '\r' | grep -qxF "$refusal" ||
   bad "the package refuses no downgrade with \"${refusal#*	}\""
 listed=$(entries) || exit 1
@@ -133,7 +133,7 @@ listed=$(entries) || exit 1
 [ ! -e "$folder" ] || bad "still there after the uninstall: $(ls -A "$folder")"
 path=$(system_path) || exit 1
 case "$path" in
-  *duplicates_simple*) bad "still on the system PATH after the uninstall: $path" ;;
+  *"$name"*) bad "still on the system PATH after the uninstall: $path" ;;
 esac
 
 [ "$fail" -eq 0 ] && echo "installed, ran by name, upgraded to $raised, refused $version over it, uninstalled"
