@@ -8,7 +8,7 @@
 # declared one without its folder and a folder that is not declared.
 # channel_facts(SOURCE NAME) sets channel_display, channel_names (a pattern
 # of its manifests' names), channel_tools (VARIABLE:PROGRAM:PACKAGE:USE,
-# USE "writes" where the manifest's writing runs it, else "checks") and
+# USE "shapes" where its output goes into the manifest, else "runs") and
 # channel_check, the check's path.
 # Run as a script, it prints each declared channel and its name for users,
 # one a line: cmake -P packaging/channels/list.cmake
