@@ -37,12 +37,13 @@ head -n 1 "$pkgbuild" | grep -qE '^# Maintainer: [^<>]+ <[^<>@ ]+@[^<> ]+>$' ||
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$pkgbuild" "$dir/$archive" "$work/"
-# makepkg refuses root: there it runs as nobody.
+# makepkg refuses root: there it runs as nobody, its temporary files in
+# the folder it owns, not in the caller's TMPDIR, which it may not write.
 as_user=(env HOME="$work")
 if [ "$(id -u)" = 0 ]; then
   chown -R nobody "$work"
   chmod 755 "$work"
-  as_user=(setpriv --reuid nobody --regid nogroup --clear-groups env HOME="$work")
+  as_user=(setpriv --reuid nobody --regid nogroup --clear-groups env HOME="$work" TMPDIR="$work")
 fi
 
 # The .SRCINFO: makepkg's own, and field by field the PKGBUILD's.
