@@ -1,6 +1,8 @@
 # What the checks of the channels' manifests share: base, the download
 # address URL ending in "/"; fail(TEXT...), which notes a failure and goes
-# on; and failed(WHAT), which stops naming every failure noted.
+# on; failed(WHAT), which stops naming every failure noted; and
+# release_named(URL OUT), OUT the name of the file of DIR that URL names as
+# base and a plain name, else empty.
 
 set(base ${URL})
 if(NOT base MATCHES "/$")
@@ -11,6 +13,14 @@ macro(fail)
   string(JOIN "" line ${ARGN})
   list(APPEND failures "${line}")
 endmacro()
+function(release_named url out)
+  string(FIND "${url}" "${base}" at)
+  string(REPLACE "${base}" "" name "${url}")
+  if(NOT at EQUAL 0 OR name STREQUAL "" OR name MATCHES "/" OR NOT EXISTS ${DIR}/${name})
+    set(name)
+  endif()
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
 macro(failed what)
   if(failures)
     list(JOIN failures "\n  " failures)

@@ -4,13 +4,7 @@ release_file(${archive})
 # of the name with a capital, joined.
 string(TOLOWER "${name}" homebrew_class)
 string(REGEX MATCHALL "[^_.-]+" homebrew_words "${homebrew_class}")
-set(homebrew_class)
-foreach(word IN LISTS homebrew_words)
-  string(SUBSTRING ${word} 0 1 first)
-  string(SUBSTRING ${word} 1 -1 rest)
-  string(TOUPPER ${first} first)
-  string(APPEND homebrew_class ${first}${rest})
-endforeach()
+capitalised(homebrew_class ${homebrew_words})
 if(have_${archive})
   file(WRITE ${DIR}/${name}.rb "# Homebrew formula of ${name} ${version}, written by its release command.
 class ${homebrew_class} < Formula
